@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a few seconds.
+#   scripts/fuzz-smoke.sh [SECONDS]   (default 5 per target)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-5}"
+
+bash scripts/install-deps.sh
+
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
+targets=$(cd fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
+[ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
+
+for target in $targets; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
+  echo "fuzz: $target for ${seconds}s"
+  "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"$build/$target.log" \
+    || { tail -n 40 "$build/$target.log"; echo "fuzz: $target failed" >&2; exit 1; }
+done
+echo "fuzz: all targets ran clean"

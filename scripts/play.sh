@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Velmora and runs the bundled demo game (or the game folder given).
+# Windowed when a display is available, headless otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target velmora
+
+game="${1:-games/demo}"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: running $game in a window"
+  exec build/release/bin/velmora "$game"
+else
+  echo "play: no display found, running $game headless (nothing is shown on screen)"
+  exec build/release/bin/velmora --headless "$game"
+fi

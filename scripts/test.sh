@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds Velmora and runs every test.
+#
+#   scripts/test.sh             Release build in build/release, all tests
+#   scripts/test.sh --sanitize  the same tests built with AddressSanitizer and
+#                               UndefinedBehaviorSanitizer, in build/sanitize
+#
+# Installs the Debian packages it needs first (see scripts/install-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=release
+case "${1:-}" in
+  "") ;;
+  --sanitize) mode=sanitize ;;
+  *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+esac
+
+bash scripts/install-deps.sh
+
+build="build/$mode"
+if [ "$mode" = sanitize ]; then
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  flags=(-DCMAKE_BUILD_TYPE=Release)
+fi
+
+cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2

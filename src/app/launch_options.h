@@ -1,0 +1,28 @@
+#pragma once
+// The velmora command line as a Linux user types it:
+//
+//   velmora [--headless] [GAME_DIR] [engine options]
+//
+// Long options ("--name") are Velmora's own. The first argument that names
+// an existing folder is the game folder. Everything else ("/s", "-fsr",
+// "/p 1234") is handed on as the engine's own command line, read the way
+// the engine has always read it.
+
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+  bool showHelp = false;
+  bool showVersion = false;
+  bool headless = false;
+  std::string gameFolder;        // empty: the executable's folder
+  std::string engineCommandLine; // the remaining arguments, joined
+};
+
+// Parses argv (without the program name). On a usage error returns true
+// and sets error to a one-line message naming the offending argument.
+bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions& options, std::string& error);
+
+// The --help and --version texts.
+std::string launchHelpText();
+std::string launchVersionText();

@@ -1,0 +1,93 @@
+#pragma once
+// The main window.
+//
+// One top-level window per process, described with the window-style bits
+// the engine was designed around (WS_POPUP: no frame; WS_THICKFRAME:
+// resizable; WS_CAPTION: title bar). Sizes are client-area pixels unless
+// said otherwise. Titles are in the game encoding. Main thread only; true
+// = failed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr uint32_t WS_FIXEDWINDOW = 0x00CA0000;  // caption, system menu, minimise box
+
+constexpr int CW_CENTRED = 0x7FFFFFFF;  // a left or top that means "centre"
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+// How the process meets the display: a real window, or none at all
+// (headless: the same code paths run on an off-screen driver that needs no
+// display). Call once before anything else of this layer.
+struct DisplayOptions {
+  bool headless = false;
+  bool softwareOnly = false;  // no GL context will be asked for
+};
+bool initialiseDisplay(const DisplayOptions& options);
+void shutdownDisplay();
+
+// The desktop the window lives on. Tests may pin it.
+Size desktopSize();
+void setDesktopSizeOverride(Size size);  // {0,0} removes the override
+
+// Outer size minus client size for a style: the frame the window manager
+// adds. 0,0 for WS_POPUP and where it cannot be known before creation.
+Size frameSize(uint32_t style);
+
+class CPlatformWindow {
+ public:
+  CPlatformWindow() = default;
+  ~CPlatformWindow();
+  CPlatformWindow(const CPlatformWindow&) = delete;
+  CPlatformWindow& operator=(const CPlatformWindow&) = delete;
+
+  // Creates and shows the window with the given client size at left/top in
+  // desktop pixels (CW_CENTRED centres). Closes any window held before.
+  bool create(int left, int top, int clientWidth, int clientHeight, uint32_t style, const std::string& title);
+  void destroy();
+  bool exists() const;
+
+  void setPlacement(int left, int top, int clientWidth, int clientHeight, uint32_t style);
+  void setTitle(const std::string& title);
+  Size clientSize() const;
+  // Borderless window covering the desktop, or back to the recorded
+  // client size.
+  void setFullscreen(bool fullscreen);
+  // Whether the window has input focus (always true on the off-screen
+  // drivers, which never give focus).
+  bool isForeground() const;
+
+  // Shows a frame of 32-bit pixels (B, G, R, X in memory order, rows top
+  // down, `pitch` bytes apart) scaled to the client area.
+  void present(const uint32_t* pixels, int width, int height, int pitch);
+  // The last frame presented, as above (empty when none was).
+  bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
+
+  // Opaque handle for the layer's own use (the SDL window).
+  void* nativeHandle() const { return window_; }
+
+ private:
+  void* window_ = nullptr;
+  struct Presenter;
+  Presenter* presenter_ = nullptr;
+};
+
+// The main window, once created; nullptr before and after.
+CPlatformWindow* mainWindow();
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "storage/file_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/game_text.h"
+#include "storage/name_separators.h"
+#include "storage/pack_file.h"
+#include "storage/pack_index.h"
+
+namespace {
+
+constexpr const char* kSourceMissing = "ファイルが見つかりません。";
+constexpr const char* kDestinationFailed = "書き込み先ファイルが作成できません。";
+constexpr std::size_t kCopyChunk = 0x100000;
+
+// Logs "<script>(<line>): <explanation>".
+void report(const TFileCommandLog& log, const char* explanation, const std::string& scriptFile, int line) {
+  if (log) log(scriptFile + "(" + std::to_string(line) + "): " + gameText(explanation));
+}
+
+// Creates every folder on the way to `name` ('/' read as '\'; existing
+// folders are fine) and opens it for writing; nullptr on failure.
+std::FILE* createWithFolders(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  for (const std::size_t separator : separatorPositions(name, '\\'))
+    if (separator > 0) platform::createDirectory(name.substr(0, separator));
+  return platform::openFile(name, "wb");
+}
+
+void copyFile(const CFileCommandParameters& parameters, const std::string& scriptFile, int line,
+              const TFileCommandLog& log) {
+  CVelmoraPackFile source;
+  if (source.open(parameters.src)) {
+    report(log, kSourceMissing, scriptFile, line);
+    return;
+  }
+  std::FILE* destination = createWithFolders(parameters.dst);
+  if (!destination) {
+    report(log, kDestinationFailed, scriptFile, line);
+    return;
+  }
+  std::vector<char> chunk(kCopyChunk);
+  long left = source.getSize();
+  while (left > 0) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(left));
+    const std::size_t got = source.read(chunk.data(), wanted);
+    if (got == 0) break;
+    std::fwrite(chunk.data(), 1, got, destination);
+    left -= static_cast<long>(got);
+  }
+  std::fclose(destination);
+}
+
+}  // namespace
+
+void runFileCommand(const CFileCommandParameters& parameters, const std::string& scriptFile, int line,
+                    const TFileCommandLog& log) {
+  if (parameters.command == "copy") {
+    copyFile(parameters, scriptFile, line, log);
+  } else if (parameters.command == "delete") {
+    platform::removeFile(parameters.target);
+  } else if (parameters.command == "clear_cache") {
+    clearPackCaches();
+    // Files may have been added behind the engine's back as well.
+    platform::forgetFolderListings();
+  }
+}

@@ -1,0 +1,135 @@
+#include "pack/pack_cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/archive_bytes.h"
+#include "storage/scratch_folder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class PackCliTest : public ::testing::Test {
+ protected:
+  void TearDown() override { setPackIndexKey(defaultPackIndexKey()); }
+
+  int run(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    clearPackCaches();
+    const int status = runPackTool(arguments, out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return status;
+  }
+
+  CScratchFolder folder_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(PackCliTest, UsageErrorsAreOneLineWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"create", "only-one"},
+      {"create", "a", "b", "c"},
+      {"create", "--version", "pf4", "a", "b"},
+      {"create", "--version"},
+      {"create", "--key", "1234", "a", "b"},
+      {"create", "--number", "1", "a", "b"},
+      {"patch", "--number", "1000", "a", "b"},
+      {"list", "--version", "pf1", "a"},
+      {"list", "--no-patches=yes", "a"},
+      {"extract", "--bogus", "a", "b"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_EQ(run(arguments), kPackToolUsage);
+    EXPECT_THAT(out_, IsEmpty());
+    ASSERT_FALSE(err_.empty());
+    EXPECT_EQ(err_.rfind("velmora-pack: ", 0), 0u);
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1);
+  }
+}
+
+TEST_F(PackCliTest, HelpAndVersion) {
+  EXPECT_EQ(run({"--help"}), kPackToolDone);
+  EXPECT_THAT(out_, HasSubstr("Usage: velmora-pack"));
+  EXPECT_THAT(err_, IsEmpty());
+  EXPECT_EQ(run({"extract", "--help"}), kPackToolDone);
+  EXPECT_THAT(out_, HasSubstr("Usage: velmora-pack"));
+  EXPECT_EQ(run({"--version"}), kPackToolDone);
+  EXPECT_THAT(out_, HasSubstr("velmora-pack (Velmora) "));
+}
+
+TEST_F(PackCliTest, CreatePatchListExtract) {
+  folder_.write("game/bg/sky.png", "sky");
+  folder_.write("game/main.iet", "main");
+  folder_.write("fix/main.iet", "fixed");
+  EXPECT_EQ(run({"create", "--version=pf1", "root.pfs", "game"}), kPackToolDone) << err_;
+  EXPECT_EQ(run({"patch", "root.pfs", "fix"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "root.pfs.000\n");
+  EXPECT_EQ(run({"patch", "--number", "7", "--version", "pf0", "root.pfs", "fix"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "root.pfs.007\n");
+
+  EXPECT_EQ(run({"list", "root.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "bg\\sky.png\t3\troot.pfs\nmain.iet\t5\troot.pfs.007\n");
+  EXPECT_EQ(run({"list", "--no-patches", "root.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "bg\\sky.png\t3\troot.pfs\nmain.iet\t4\troot.pfs\n");
+
+  EXPECT_EQ(run({"extract", "root.pfs", "out"}), kPackToolDone) << err_;
+  EXPECT_EQ(folder_.read("out/bg/sky.png"), "sky");
+  EXPECT_EQ(folder_.read("out/main.iet"), "fixed");
+}
+
+TEST_F(PackCliTest, KeyOptionReachesWriterAndReader) {
+  folder_.write("game/a.txt", "a");
+  const std::string key = "00112233445566778899aabbccddeeff00112233";
+  EXPECT_EQ(run({"create", "--key", key, "root.pfs", "game"}), kPackToolDone) << err_;
+  setPackIndexKey(defaultPackIndexKey());
+  EXPECT_EQ(run({"list", "root.pfs"}), kPackToolDone);
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(run({"list", "--key", key, "root.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n");
+}
+
+TEST_F(PackCliTest, FailuresAreReportedWithStatusOne) {
+  EXPECT_EQ(run({"list", "missing.pfs"}), kPackToolFailed);
+  EXPECT_THAT(err_, HasSubstr("missing.pfs"));
+  folder_.write("junk.pfs", "not an archive");
+  EXPECT_EQ(run({"list", "junk.pfs"}), kPackToolFailed);
+  EXPECT_THAT(err_, HasSubstr("not a pack archive"));
+  EXPECT_EQ(run({"create", "out.pfs", "no-folder"}), kPackToolFailed);
+  EXPECT_THAT(err_, HasSubstr("no-folder"));
+}
+
+TEST_F(PackCliTest, ExtractNeverWritesOutsideTheFolder) {
+  folder_.write("evil.pfs", archive_bytes::archive(1, {{"..\\escaped.txt", "x"},
+                                                       {"\\rooted.txt", "x"},
+                                                       {"a/..\\..\\b.txt", "x"},
+                                                       {"fine\\ok.txt", "ok"}}));
+  EXPECT_EQ(run({"extract", "evil.pfs", "out/inner"}), kPackToolFailed);
+  EXPECT_EQ(folder_.read("out/inner/fine/ok.txt"), "ok");
+  EXPECT_FALSE(folder_.exists("out/escaped.txt"));
+  EXPECT_FALSE(folder_.exists("escaped.txt"));
+  EXPECT_FALSE(folder_.exists("out/b.txt"));
+  EXPECT_THAT(err_, HasSubstr("..\\escaped.txt"));
+}
+
+TEST_F(PackCliTest, ExtractReportsEntriesCutShort) {
+  std::string bytes = archive_bytes::archive(2, {{"cut.bin", "0123456789"}});
+  bytes.resize(bytes.size() - 4);
+  folder_.write("cut.pfs", bytes);
+  EXPECT_EQ(run({"extract", "cut.pfs", "out"}), kPackToolFailed);
+  EXPECT_EQ(folder_.read("out/cut.bin"), "012345");
+  EXPECT_THAT(err_, HasSubstr("6 of its 10 bytes"));
+}
+
+}  // namespace
