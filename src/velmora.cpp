@@ -6,6 +6,7 @@
 
 #include "app/entry.h"
 #include "app/launch_options.h"
+#include "render/png_writer.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -23,5 +24,9 @@ int main(int argc, char** argv) {
     std::fputs(launchVersionText().c_str(), stdout);
     return kExitOk;
   }
-  return runVelmora(options);
+  EngineParts parts;
+  parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
+    return writePng(path, pixels, width, height, pitch, false);
+  };
+  return runVelmora(options, parts);
 }

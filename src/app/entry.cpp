@@ -1,12 +1,22 @@
 #include "app/entry.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/boot.h"
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/dynamic_variables.h"
+#include "app/idle_engine_core.h"
+#include "app/input.h"
+#include "app/input_timeline.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/window.h"
 #include "storage/encoding.h"
 #include "storage/game_text.h"
 #include "storage/pack_file.h"
@@ -18,44 +28,75 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The game folder as an absolute UTF-8 path without a trailing separator.
-std::string absoluteGameFolder(const LaunchOptions& options, const std::string& applicationPath) {
+// A path the user typed, made absolute against the folder velmora started in
+// (the game folder becomes the current directory later).
+std::string absoluteUserPath(const std::string& path, const std::string& startFolder) {
+  if (path.empty() || path[0] == '/') return path;
+  return startFolder + "/" + path;
+}
+
+std::string absoluteGameFolder(const LaunchOptions& options, const std::string& applicationPath,
+                               const std::string& startFolder) {
   std::string folder = options.gameFolder;
   if (folder.empty()) return folderOf(applicationPath);
-  if (folder[0] != '/') folder = platform::currentDirectory() + "/" + folder;
+  folder = absoluteUserPath(folder, startFolder);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
-// Whether the boot script can be opened, as the script loader will try it:
-// the name as given, then with ".iet" added.
-bool bootScriptExists(const std::string& boot) {
-  for (const std::string& name : {boot, boot + ".iet"}) {
-    CVelmoraPackFile file;
-    if (!name.empty() && !file.open(name)) {
-      file.close();
-      return true;
-    }
+bool readTimeline(const std::string& path, std::vector<TimelineEvent>& events) {
+  std::ifstream file(path, std::ios::binary);
+  std::error_code ignored;
+  if (!file || !std::filesystem::is_regular_file(path, ignored)) {
+    platform::consoleWrite("velmora: --input: cannot read " + path + "\n");
+    return true;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string error;
+  if (parseInputTimeline(text.str(), events, error)) {
+    platform::consoleWrite("velmora: --input: " + path + ":" + error + "\n");
+    return true;
   }
   return false;
 }
 
-void tearDown() { CDynamicVariables::destroy(); }
+uint32_t windowStyle(const CDynamicVariables& store) {
+  if (store.getBool("ini.Frameless")) return platform::WS_POPUP;
+  return store.getBool("ini.Resizable") ? platform::WS_OVERLAPPEDWINDOW : platform::WS_FIXEDWINDOW;
+}
+
+// Teardown in the order the pieces depend on each other.
+void tearDown() {
+  CDynamicVariables::destroy();
+  CInput::destroy();
+  platform::destroyClock();
+  platform::shutdownDisplay();
+}
 
 }  // namespace
 
-int runVelmora(const LaunchOptions& options) {
+int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
+  LaunchOptions options = launch;
+  const std::string startFolder = CCodePage::toUtf8(platform::currentDirectory(), platform::textEncoding());
+  for (SnapshotRequest& snapshot : options.snapshots) snapshot.path = absoluteUserPath(snapshot.path, startFolder);
+  std::vector<TimelineEvent> timeline;
+  if (!options.inputFile.empty() && readTimeline(absoluteUserPath(options.inputFile, startFolder), timeline)) {
+    return kExitUsage;
+  }
+
   platform::setHeadless(options.headless);
   CDynamicVariables& store = CDynamicVariables::instance();
-
   store.setMap("ApplicationArguments", parseCommandLine(options.engineCommandLine));
   const std::string applicationPath = platform::modulePath();
   store.setString("ApplicationPath", applicationPath);
 
-  const std::string gameFolderUtf8 = absoluteGameFolder(options, CCodePage::toUtf8(applicationPath, 0));
+  const std::string gameFolderUtf8 =
+      absoluteGameFolder(options, CCodePage::toUtf8(applicationPath, platform::textEncoding()), startFolder);
   std::string gameFolder = CCodePage::fromUtf8(gameFolderUtf8, platform::textEncoding());
   if (platform::setCurrentDirectory(gameFolder)) {
-    platform::messageBox(gameText("ゲームフォルダを開けません: ") + gameFolder, gameText(kStartupErrorCaption), platform::MB_ICONERROR);
+    platform::messageBox(gameText("ゲームフォルダを開けません: ") + gameFolder, gameText(kStartupErrorCaption),
+                         platform::MB_ICONERROR);
     tearDown();
     return kExitStartupFailed;
   }
@@ -78,17 +119,46 @@ int runVelmora(const LaunchOptions& options) {
   }
   store.setString("SaveDataPath", resolveSaveFolder(store));
 
-  const std::string boot = store.getString("ini.Boot");
-  if (!bootScriptExists(boot)) {
-    platform::messageBox(bootFailureText(packPath(), store), gameText(kStartupErrorCaption), platform::MB_ICONERROR);
+  const bool softwareOnly = store.getBool("ini.ForceSoftwareRender") || store.getMap("ApplicationArguments").count("fsr");
+  if (platform::initialiseDisplay({options.headless, softwareOnly})) {
+    platform::consoleWrite("velmora: no display to open a window on; run with --headless to play without one\n");
     tearDown();
     return kExitStartupFailed;
   }
+  platform::CVirtualClock* virtualClock = nullptr;
+  if (options.fixedStep) {
+    auto clock = std::make_unique<platform::CVirtualClock>();
+    virtualClock = clock.get();
+    platform::setClock(std::move(clock));
+  }
 
-  platform::consoleWrite("velmora: " + gameFolderUtf8 + ": configuration read, boot script \"" +
-                         CCodePage::toUtf8(boot, encoding) +
-                         "\" found. This build has no window or script interpreter yet, so the game "
-                         "does not run further.\n");
+  int status = kExitOk;
+  {
+    CMainWindow::TEngineFactory factory = parts.engineFactory;
+    if (!factory) factory = [](CMainWindow& window) { return std::make_unique<CIdleEngineCore>(window); };
+    CMainWindow window(factory);
+    window.setTweenUpdate(parts.tweenUpdate);
+    window.fps().setFixedStep(options.fixedStep);
+    CHeadlessRunner runner(options, std::move(timeline), window, virtualClock, parts.snapshotWriter);
+    window.setFrameObserver(&runner);
+
+    if (window.createMain(platform::CW_CENTRED, platform::CW_CENTRED, store.getInt("ini.Width"),
+                          store.getInt("ini.Height"), "", windowStyle(store))) {
+      const std::string text =
+          window.getHandle() ? bootFailureText(packPath(), store) : gameText(kWindowCreationFailedText);
+      platform::messageBox(text, gameText(kStartupErrorCaption), platform::MB_ICONERROR);
+      status = kExitStartupFailed;
+    } else {
+      if (options.verbose) {
+        const platform::Size client = window.getHandle()->clientSize();
+        platform::consoleWrite("velmora: window open, client area " + std::to_string(client.width) + "x" +
+                               std::to_string(client.height) + "\n");
+      }
+      window.run();
+      if (options.verbose) platform::consoleWrite("velmora: quit after " + std::to_string(window.frameCount()) + " frames\n");
+      if (runner.failures()) status = kExitStartupFailed;
+    }
+  }
   tearDown();
-  return kExitOk;
+  return status;
 }

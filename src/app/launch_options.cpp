@@ -17,13 +17,71 @@ std::string quotedIfNeeded(const std::string& argument) {
   return (argument.find('"') == std::string::npos ? "\"" + argument + "\"" : "'" + argument + "'");
 }
 
+// Reads a count of 1 or more.
+bool parseCount(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = std::stoull(text);
+  return value > 0;
+}
+
 }  // namespace
 
 bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions& options, std::string& error) {
   std::vector<std::string> engine;
   bool afterEngineOption = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    // "--name value" and "--name=value" for the options that take a value.
+    std::string name = argument, value;
+    bool hasValue = false;
+    if (size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= arguments.size()) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = arguments[++i];
+      return true;
+    };
+    if (name == "--frames") {
+      if (!takeValue()) return true;
+      if (!parseCount(value, options.frames)) {
+        error = "option --frames: '" + value + "' is not a frame count (1 or more)";
+        return true;
+      }
+    } else if (name == "--snapshot") {
+      if (!takeValue()) return true;
+      const size_t colon = value.find(':');
+      SnapshotRequest request;
+      if (colon == std::string::npos || !parseCount(value.substr(0, colon), request.frame) || colon + 1 == value.size()) {
+        error = "option --snapshot: '" + value + "' is not FRAME:FILE.png";
+        return true;
+      }
+      request.path = value.substr(colon + 1);
+      options.snapshots.push_back(request);
+    } else if (name == "--input") {
+      if (!takeValue()) return true;
+      if (value.empty()) {
+        error = "option --input needs a file";
+        return true;
+      }
+      options.inputFile = value;
+    } else if (hasValue) {
+      error = "option " + name + " takes no value";
+      return true;
+    } else if (argument == "--fixed-step") {
+      options.fixedStep = true;
+    } else if (argument == "--verbose") {
+      options.verbose = true;
+    } else if (argument == "--help" || argument == "-h") {
       options.showHelp = true;
     } else if (argument == "--version") {
       options.showVersion = true;
@@ -64,9 +122,19 @@ std::string launchHelpText() {
          "and fonts, loose or packed into .pfs archives.\n"
          "\n"
          "Options:\n"
-         "  --headless     show nothing on screen and play no sound; messages go to stderr\n"
-         "  -h, --help     show this help and exit\n"
-         "      --version  show the version and exit\n"
+         "  --headless          show nothing on screen and play no sound; message boxes\n"
+         "                      print to stderr instead\n"
+         "  --fixed-step        run on a virtual clock: every frame advances it by one\n"
+         "                      60 Hz period and nothing waits, so runs repeat exactly\n"
+         "  --frames N          quit through the normal quit path after N frames\n"
+         "  --snapshot N:FILE   after frame N is shown, save the window's picture as a\n"
+         "                      PNG file (repeatable)\n"
+         "  --input FILE        play scripted input: one event a line, 'FRAME key CODE\n"
+         "                      down|up', 'FRAME button 1|2|4 down|up', 'FRAME mouse X Y',\n"
+         "                      'FRAME click X Y', 'FRAME wheel up|down'; # comments\n"
+         "  --verbose           say on stderr what the window and the runner do\n"
+         "  -h, --help          show this help and exit\n"
+         "      --version       show the version and exit\n"
          "\n"
          "Engine options, as games and launchers pass them:\n"
          "  /s             start a game configured as a screen saver\n"

@@ -4,6 +4,8 @@
 // engine switches on values it knows.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -32,10 +34,22 @@ constexpr uintptr_t SIZE_MAXIMIZED = 2;
 // One wheel notch.
 constexpr int WHEEL_DELTA = 120;
 
+// lParam of WM_KEYDOWN and WM_SYSKEYDOWN: a repeat count of 1 in the low
+// word, plus these bits (the context bit only in WM_SYSKEYDOWN). A key
+// held down sends its message again at the system's repeat rate, with
+// KEY_PARAM_PREVIOUS_DOWN set: handlers of one-shot keys (Alt+Enter)
+// should ignore those.
+constexpr intptr_t KEY_PARAM_CONTEXT_ALT = intptr_t{1} << 29;
+constexpr intptr_t KEY_PARAM_PREVIOUS_DOWN = intptr_t{1} << 30;
+
+// lParam of WM_IME_COMPOSITION: the composition text changed.
+constexpr intptr_t GCS_COMPSTR = 0x0008;
+
 struct Message {
   uint32_t message = 0;
   uintptr_t wParam = 0;
   intptr_t lParam = 0;
+  bool operator==(const Message&) const = default;
 };
 
 // lParam of mouse messages: x in the low word, y in the high word (client
@@ -53,9 +67,45 @@ constexpr uintptr_t makeWheelParam(int delta) {
 constexpr int wheelParamDelta(uintptr_t wParam) { return static_cast<int16_t>((wParam >> 16) & 0xFFFF); }
 constexpr uint16_t wheelParamRaw(uintptr_t wParam) { return static_cast<uint16_t>((wParam >> 16) & 0xFFFF); }
 
+// wParam of WM_CHAR: one character in the game encoding, its bytes in
+// order from the most significant non-zero byte down (Shift_JIS "あ" is
+// 0x82A0, UTF-8 "あ" 0xE38182, "a" 0x61). Characters never contain a 0
+// byte, so the packing is unambiguous.
+uintptr_t makeCharParam(std::string_view character);
+std::string charParamText(uintptr_t wParam);
+
+// The input method's composition, in the game encoding, as of the last
+// pump() (empty when nothing is being composed). Typing with an input
+// method gives WM_IME_STARTCOMPOSITION, then WM_IME_COMPOSITION (lParam
+// GCS_COMPSTR, wParam the cursor position in characters) whenever the
+// text changes, then WM_IME_ENDCOMPOSITION; the committed text arrives as
+// WM_CHAR messages after it.
+std::string compositionText();
+
 // The message queue of the main window: pump() moves every pending system
 // event into it (updating the key table of input.h on the way); the engine
 // then takes messages one at a time. Main thread only.
+//
+// What the pump posts:
+// - WM_KEYDOWN, wParam the virtual key (keys without a code post
+//   nothing); WM_SYSKEYDOWN instead while Alt is held without Control
+//   (Control+Alt is AltGr on many layouts). Key releases post nothing.
+// - WM_CHAR for typed text, and 8 and 13 for Backspace and Enter (not
+//   while Alt is held).
+// - WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN with the client point in
+//   lParam and wParam 0; releases and the X buttons post nothing.
+// - At most one WM_MOUSEMOVE per pump, with the last position, after the
+//   pump's other messages; when the newest queued message is a WM_MOUSEMOVE
+//   it is updated instead, so motion never piles up.
+// - WM_MOUSEWHEEL with +-WHEEL_DELTA for one notch (+ away from the user)
+//   and +-2*WHEEL_DELTA for a larger step; lParam the client point.
+// - WM_CLOSE for the window's close box and for a quit request of the
+//   system (SIGINT, SIGTERM); not while a WM_CLOSE is still queued.
+// - WM_SIZE with the client size in lParam (width low, height high):
+//   wParam SIZE_RESTORED when the size changed, SIZE_MAXIMIZED when the
+//   window was maximised.
+// - The composition messages described above.
+// Losing the input focus releases every key and button in the table.
 void pump();
 // Removes the oldest message into `out`; false when the queue is empty.
 bool peekMessage(Message& out);

@@ -38,8 +38,24 @@ struct DisplayOptions {
   bool headless = false;
   bool softwareOnly = false;  // no GL context will be asked for
 };
+//
+// Headless picks the "offscreen" driver (GL through EGL, no X server) or,
+// with softwareOnly, the "dummy" driver; a driver named in SDL_VIDEODRIVER
+// is used as it is. Headless, and any off-screen driver, also send message
+// boxes to standard error (ui.h). Not headless and no display at all (no
+// DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER): fails, with the reason in
+// displayError(), so the caller can suggest a headless run. A second call
+// while initialised does nothing. shutdownDisplay destroys the main window
+// first if it still exists, and forgets the queued messages and the key
+// table.
 bool initialiseDisplay(const DisplayOptions& options);
 void shutdownDisplay();
+// Why initialiseDisplay failed, in UTF-8 for the console; empty after a
+// success.
+std::string displayError();
+// The video driver in use ("x11", "wayland", "offscreen", "dummy", ...);
+// empty while the display is not initialised.
+std::string videoDriver();
 
 // The desktop the window lives on. Tests may pin it.
 Size desktopSize();
@@ -57,13 +73,16 @@ class CPlatformWindow {
   CPlatformWindow& operator=(const CPlatformWindow&) = delete;
 
   // Creates and shows the window with the given client size at left/top in
-  // desktop pixels (CW_CENTRED centres). Closes any window held before.
+  // desktop pixels (CW_CENTRED centres); a client size of 0 means the
+  // desktop size. Closes any window held before. The first window created
+  // becomes mainWindow() until it is destroyed.
   bool create(int left, int top, int clientWidth, int clientHeight, uint32_t style, const std::string& title);
   void destroy();
   bool exists() const;
 
   void setPlacement(int left, int top, int clientWidth, int clientHeight, uint32_t style);
   void setTitle(const std::string& title);
+  std::string title() const;
   Size clientSize() const;
   // Borderless window covering the desktop, or back to the recorded
   // client size.
@@ -73,9 +92,11 @@ class CPlatformWindow {
   bool isForeground() const;
 
   // Shows a frame of 32-bit pixels (B, G, R, X in memory order, rows top
-  // down, `pitch` bytes apart) scaled to the client area.
+  // down, `pitch` bytes apart) scaled to the client area. The pixels are
+  // copied, so the caller may reuse its buffer at once.
   void present(const uint32_t* pixels, int width, int height, int pitch);
-  // The last frame presented, as above (empty when none was).
+  // The last frame presented, as above, tightly packed (pitch = width * 4);
+  // true (failed) when none was. Never reads the window back.
   bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
   // Opaque handle for the layer's own use (the SDL window).
@@ -85,6 +106,12 @@ class CPlatformWindow {
   void* window_ = nullptr;
   struct Presenter;
   Presenter* presenter_ = nullptr;
+  // What the engine asked for last, restored when full-screen ends.
+  int left_ = CW_CENTRED;
+  int top_ = CW_CENTRED;
+  Size client_;
+  uint32_t style_ = 0;
+  bool fullscreen_ = false;
 };
 
 // The main window, once created; nullptr before and after.

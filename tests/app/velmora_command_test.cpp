@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -60,9 +61,10 @@ TEST(VelmoraCommand, FindsBootScriptCaseInsensitively) {
   TempFolder game;
   game.write("SYSTEM.INI", "[WINDOWS]\nBOOT=Scripts\\Start\n");
   game.write("scripts/start.iet", "text");
-  CommandResult run = velmora("--headless " + game.str());
+  CommandResult run = velmora("--headless --frames 1 " + game.str());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("Scripts\\Start"), std::string::npos) << run.err;
+  std::filesystem::remove(game.path() / "scripts" / "start.iet");
+  EXPECT_EQ(velmora("--headless --frames 1 " + game.str()).status, 1);
 }
 
 TEST(VelmoraCommand, ScreenSaverPreviewEndsAtOnce) {
@@ -72,6 +74,60 @@ TEST(VelmoraCommand, ScreenSaverPreviewEndsAtOnce) {
   CommandResult settings = velmora("--headless " + game.str() + " /c:123");
   EXPECT_EQ(settings.status, 0);
   EXPECT_NE(settings.err.find("My saver"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VelmoraCommand, HeadlessRunnerQuitsAfterFramesThroughTheQuitPath) {
+  TempFolder game;
+  game.write("main.iet", "text");
+  CommandResult run = velmora("--headless --fixed-step --frames 120 --verbose " + game.str());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("120 frames run, quitting"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("quit after 120 frames"), std::string::npos) << run.err;
+}
+
+TEST(VelmoraCommand, BadRunnerValuesNameTheOption) {
+  TempFolder game;
+  game.write("main.iet", "text");
+  for (const char* arguments : {"--frames x", "--frames 0", "--frames", "--snapshot 5", "--snapshot x:a.png",
+                                "--input", "--headless=1"}) {
+    CommandResult run = velmora(std::string(arguments) + " " + game.str());
+    EXPECT_EQ(run.status, 2) << arguments;
+    const std::string option = std::string(arguments).substr(0, std::string(arguments).find_first_of(" ="));
+    EXPECT_NE(run.err.find(option), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+TEST(VelmoraCommand, BadTimelineIsAUsageErrorWithItsLine) {
+  TempFolder game;
+  game.write("main.iet", "text");
+  game.write("input.txt", "1 key 13 down\n2 press 13\n");
+  CommandResult run = velmora("--headless --input " + game.str() + "/input.txt " + game.str());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("input.txt:2: unknown event 'press'"), std::string::npos) << run.err;
+  EXPECT_EQ(velmora("--headless --input " + game.str() + "/none.txt " + game.str()).status, 2);
+}
+
+// A real X11 window on a virtual display: it opens at the configured size
+// and closes through the quit path.
+TEST(VelmoraCommand, RealWindowUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=640\nHEIGHT=480\n");
+  game.write("main.iet", "text");
+  const std::string command = std::string("env -u SDL_VIDEODRIVER VELMORA_NO_MESSAGE_BOXES=1 xvfb-run -a -s '-screen 0 1280x1024x24' ") +
+                              VELMORA_BINARY_DIR + "/bin/velmora --frames 30 --verbose " + game.str() + " 2>" +
+                              game.str() + "/err >/dev/null";
+  const int raw = std::system(command.c_str());
+  std::ostringstream err;
+  err << std::ifstream(game.str() + "/err").rdbuf();
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
+  EXPECT_NE(err.str().find("client area 640x480"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("quit after 30 frames"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "app/headless_runner.h"
+
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+
+uint32_t fixedStepMilliseconds(uint64_t frame) { return static_cast<uint32_t>(frame * 1000 / 60); }
+
+CHeadlessRunner::CHeadlessRunner(const LaunchOptions& options, std::vector<TimelineEvent> timeline,
+                                 CMainWindow& window, platform::CVirtualClock* clock, TSnapshotWriter writer)
+    : options_(options), timeline_(std::move(timeline)), window_(window), clock_(clock), writer_(std::move(writer)) {}
+
+void CHeadlessRunner::deliver(const TimelineEvent& event) {
+  switch (event.kind) {
+    case TimelineEvent::Kind::Key: platform::injectKey(event.code, event.down); break;
+    case TimelineEvent::Kind::Button: platform::injectButton(event.code, event.down); break;
+    case TimelineEvent::Kind::Mouse: platform::injectMouseMove(event.x, event.y); break;
+    case TimelineEvent::Kind::Wheel: platform::injectWheel(event.down); break;
+  }
+}
+
+void CHeadlessRunner::frameComing(uint64_t number) {
+  while (nextEvent_ < timeline_.size() && timeline_[nextEvent_].frame <= number) deliver(timeline_[nextEvent_++]);
+}
+
+void CHeadlessRunner::frameStarting(uint64_t number) {
+  if (clock_) clock_->advance(fixedStepMilliseconds(number) - fixedStepMilliseconds(number - 1));
+}
+
+void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
+  for (const SnapshotRequest& snapshot : options_.snapshots) {
+    if (snapshot.frame != number) continue;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    const platform::CPlatformWindow* window = window_.getHandle();
+    if (!window || !window->captureFrame(pixels, width, height)) {
+      platform::consoleWrite("velmora: --snapshot " + std::to_string(number) + ": no picture has been shown yet\n");
+      ++failures_;
+    } else if (writer_(CCodePage::fromUtf8(snapshot.path, platform::textEncoding()), pixels.data(), width, height, width * 4)) {
+      platform::consoleWrite("velmora: --snapshot " + std::to_string(number) + ": cannot write " + snapshot.path + "\n");
+      ++failures_;
+    } else if (options_.verbose) {
+      platform::consoleWrite("velmora: frame " + std::to_string(number) + (rendered ? "" : " (late)") +
+                             " saved as " + snapshot.path + "\n");
+    }
+  }
+  if (options_.frames && number >= options_.frames && !quitting_) {
+    quitting_ = true;
+    if (options_.verbose) platform::consoleWrite("velmora: " + std::to_string(number) + " frames run, quitting\n");
+    // The close box's path, so the game's quit handling runs as it would.
+    platform::postMessage({platform::WM_CLOSE, 0, 0});
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Drives the frame loop for automated runs: the fixed-step clock, scripted
+// input, snapshots of chosen frames, and the quit after a number of frames.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/game_application.h"
+#include "app/input_timeline.h"
+#include "app/launch_options.h"
+
+class CMainWindow;
+namespace platform {
+class CVirtualClock;
+}
+
+class CHeadlessRunner : public IFrameObserver {
+ public:
+  // Writes a 32-bit BGRX frame as a PNG file; true on failure.
+  using TSnapshotWriter =
+      std::function<bool(const std::string& path, const uint32_t* pixels, int width, int height, int pitch)>;
+
+  // `clock` is the virtual clock installed for --fixed-step (nullptr
+  // otherwise).
+  CHeadlessRunner(const LaunchOptions& options, std::vector<TimelineEvent> timeline, CMainWindow& window,
+                  platform::CVirtualClock* clock, TSnapshotWriter writer);
+
+  void frameComing(uint64_t number) override;
+  void frameStarting(uint64_t number) override;
+  void frameDone(uint64_t number, bool rendered) override;
+
+  // Snapshots that could not be written.
+  int failures() const { return failures_; }
+
+ private:
+  void deliver(const TimelineEvent& event);
+
+  const LaunchOptions& options_;
+  std::vector<TimelineEvent> timeline_;
+  size_t nextEvent_ = 0;
+  CMainWindow& window_;
+  platform::CVirtualClock* clock_;
+  TSnapshotWriter writer_;
+  bool quitting_ = false;
+  int failures_ = 0;
+};
+
+// The time of frame n on the fixed-step clock, in whole milliseconds after
+// the start: n periods of 1/60 s, rounded down.
+uint32_t fixedStepMilliseconds(uint64_t frame);

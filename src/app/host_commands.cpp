@@ -1,0 +1,53 @@
+#include "app/host_commands.h"
+
+#include "app/ini.h"
+#include "app/input.h"
+#include "app/key_config.h"
+#include "app/window.h"
+#include "platform/shell.h"
+#include "storage/game_text.h"
+
+const char* const kKeyConfigNeedsRole = "roleパラメータが必要です。";
+
+namespace {
+const std::string* find(const THostParameters& parameters, const char* name) {
+  auto it = parameters.find(name);
+  return it == parameters.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+void commandCaption(CWindow& window, const THostParameters& parameters) {
+  const std::string* data = find(parameters, "data");
+  if (platform::CPlatformWindow* handle = window.getHandle()) handle->setTitle(data ? *data : std::string());
+}
+
+void commandOpenBrowser(const THostParameters& parameters) {
+  const std::string* url = find(parameters, "url");
+  platform::openUrl(url ? *url : std::string());
+}
+
+void commandKeyConfig(CKeyConfig& keys, const THostParameters& parameters,
+                      const std::function<void(const std::string& complaint)>& report) {
+  const std::string* role = find(parameters, "role");
+  if (!role) {
+    if (report) report(gameText(kKeyConfigNeedsRole));
+    return;
+  }
+  const int32_t number = leadingInteger(*role);
+  keys.clearRole(number);
+  const std::string* list = find(parameters, "keys");
+  if (!list) return;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list->find(',', start);
+    keys.addKey(number, leadingInteger(std::string_view(*list).substr(start, comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+void commandMouse(CInput& input, const THostParameters& parameters) {
+  const std::string* left = find(parameters, "left");
+  const std::string* top = find(parameters, "top");
+  if (left && top) input.setMousePosition(leadingInteger(*left), leadingInteger(*top));
+}

@@ -1,0 +1,95 @@
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/display_state.h"
+#include "platform/key_table.h"
+#include "platform/message_queue.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+bool gInitialised = false;
+bool gOffscreen = false;
+bool gGlWanted = true;
+std::string gError;
+Size gDesktopOverride;
+
+bool environmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+namespace detail {
+bool offscreenDriver() { return gOffscreen; }
+bool glWindowsWanted() { return gGlWanted; }
+}  // namespace detail
+
+bool initialiseDisplay(const DisplayOptions& options) {
+  if (gInitialised) return false;
+  gError.clear();
+  // A driver named in the environment always wins (SDL ignores a hint of
+  // normal priority when the variable is set).
+  if (options.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, options.softwareOnly ? "dummy" : "offscreen");
+    setHeadless(true);
+  } else if (!environmentSet("SDL_VIDEODRIVER") && !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY")) {
+    gError = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run headless, or name a driver in SDL_VIDEODRIVER)";
+    return true;
+  }
+  // The engine turns a close request into its own quit path; SDL must not
+  // add a second quit event when the only window is closed.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Japanese compositions outgrow the 32 bytes of a plain editing event.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    gError = std::string("cannot open the display: ") + SDL_GetError();
+    return true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  gOffscreen = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  // Off-screen drivers show nothing, so nobody could answer a message box.
+  if (gOffscreen) setHeadless(true);
+  gGlWanted = !options.softwareOnly;
+  gInitialised = true;
+  return false;
+}
+
+void shutdownDisplay() {
+  if (!gInitialised) return;
+  if (CPlatformWindow* window = mainWindow()) window->destroy();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // What the old connection left must not leak into the next one.
+  detail::inputState() = detail::CInputState{};
+  detail::messageQueue().clear();
+  gInitialised = false;
+  gOffscreen = false;
+}
+
+std::string displayError() { return gError; }
+
+std::string videoDriver() {
+  if (!gInitialised) return std::string();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
+}
+
+Size desktopSize() {
+  if (gDesktopOverride.width > 0 && gDesktopOverride.height > 0) return gDesktopOverride;
+  int display = 0;
+  if (CPlatformWindow* window = mainWindow(); window && window->exists())
+    display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window->nativeHandle()));
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return Size{};
+  return Size{mode.w, mode.h};
+}
+
+void setDesktopSizeOverride(Size size) { gDesktopOverride = size; }
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+// Messages about control commands that both the interpreter and the script
+// checker write, in UTF-8 (gameText converts them to the game's encoding).
+
+// Follows "[jump file=\"...\" label=\"...\"] " when a jump or call target
+// does not exist.
+inline constexpr const char* kLocationNotFoundMessage = "指定された場所は見つかりません。";

@@ -1,0 +1,84 @@
+// The structured control words, compiled into jumps between block indexes:
+// an if, elseif or loop block's "\vindex" is where execution goes when its
+// condition is 0; a "\vgoto" block always goes to its "\vindex".
+
+#include "script/parser_messages.h"
+#include "script/velmora_parser.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr std::int32_t kAfterElse = -1;
+
+}  // namespace
+
+void CVelmoraParser::appendJump(std::int32_t target) {
+  TScriptParameters parameters;
+  if (target >= 0) parameters[std::string(kIndexParameter)] = std::to_string(target);
+  append(std::string(kGotoCommand), std::move(parameters), 0);
+}
+
+void CVelmoraParser::setFalseTarget(std::int32_t block, std::int32_t target) {
+  result_.blocks[static_cast<std::size_t>(block)].set(std::string(kIndexParameter), std::to_string(target));
+}
+
+void CVelmoraParser::onIf(TScriptParameters parameters) {
+  ifStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
+  jumpLists_.emplace_back();
+  append("if", std::move(parameters), currentLine());
+}
+
+void CVelmoraParser::onElseIf(TScriptParameters parameters) {
+  if (ifStack_.empty()) return addError(gameText(kElseIfWithoutIfMessage));
+  if (ifStack_.back() < 0) return addError(gameText(kElseIfAfterElseMessage));
+  const std::int32_t jump = static_cast<std::int32_t>(result_.blocks.size());
+  jumpLists_.back().push_back(jump);
+  appendJump(-1);
+  setFalseTarget(ifStack_.back(), jump + 1);
+  ifStack_.back() = jump + 1;
+  append("elseif", std::move(parameters), currentLine());
+}
+
+void CVelmoraParser::onElse() {
+  if (ifStack_.empty()) return addError(gameText(kElseWithoutIfMessage));
+  if (ifStack_.back() < 0) return addError(gameText(kElseAfterElseMessage));
+  const std::int32_t jump = static_cast<std::int32_t>(result_.blocks.size());
+  jumpLists_.back().push_back(jump);
+  appendJump(-1);
+  setFalseTarget(ifStack_.back(), jump + 1);
+  ifStack_.back() = kAfterElse;
+}
+
+void CVelmoraParser::onEndIf() {
+  if (ifStack_.empty()) return addError(gameText(kEndIfWithoutIfMessage));
+  const std::int32_t end = static_cast<std::int32_t>(result_.blocks.size());
+  if (ifStack_.back() >= 0) setFalseTarget(ifStack_.back(), end);
+  for (const std::int32_t jump : jumpLists_.back()) setFalseTarget(jump, end);
+  ifStack_.pop_back();
+  jumpLists_.pop_back();
+}
+
+void CVelmoraParser::onLoop(TScriptParameters parameters) {
+  loopStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
+  append("loop", std::move(parameters), currentLine());
+}
+
+void CVelmoraParser::onEndLoop() {
+  if (loopStack_.empty()) return addError(gameText(kEndLoopWithoutLoopMessage));
+  appendJump(loopStack_.back());
+  setFalseTarget(loopStack_.back(), static_cast<std::int32_t>(result_.blocks.size()));
+  loopStack_.pop_back();
+}
+
+void CVelmoraParser::captureLua(TScriptParameters parameters) {
+  // The code is taken raw, up to the closing tag: no escapes, no comments.
+  constexpr std::string_view kClose = "[/lua]";
+  const char* from = cursor();
+  while (!atEnd() && !lookingAt(kClose)) takeCharacter();
+  if (!atEnd()) {
+    parameters["script"] = std::string(from, static_cast<std::size_t>(cursor() - from));
+    for (std::size_t i = 0; i < kClose.size(); ++i) advance();
+  }
+  // The block ends where the code does, unless it was inserted.
+  append("lua", std::move(parameters), fixedLine() != 0 ? fixedLine() : line());
+}

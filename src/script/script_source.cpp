@@ -1,0 +1,35 @@
+#include "script/script_source.h"
+
+#include "script/velmora_parser.h"
+#include "storage/pack_file.h"
+
+bool readGameFile(const std::string& name, std::string& bytes) {
+  if (name.empty()) return true;
+  CVelmoraPackFile file;
+  if (file.open(name)) return true;
+  const long size = file.getSize();
+  bytes.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  bytes.resize(file.read(bytes.data(), bytes.size()));
+  file.close();
+  return false;
+}
+
+bool readScriptSource(std::string& name, std::string& bytes) {
+  if (!readGameFile(name, bytes)) return false;
+  const std::string withExtension = name + ".iet";
+  if (readGameFile(withExtension, bytes)) return true;
+  name = withExtension;
+  return false;
+}
+
+bool parseScriptFile(std::string& name, int encoding, std::shared_ptr<const CIni> tagSettings,
+                     CParsedScript& script) {
+  std::string bytes;
+  if (readScriptSource(name, bytes)) return true;
+  CVelmoraParser parser(std::move(tagSettings));
+  parser.setFileName(name);
+  parser.begin(bytes, encoding);
+  parser.parse();
+  script = parser.takeResult();
+  return false;
+}

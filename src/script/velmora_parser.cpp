@@ -1,0 +1,132 @@
+#include "script/velmora_parser.h"
+
+#include "app/ini.h"
+#include "script/parser_messages.h"
+#include "script/tag_settings.h"
+#include "storage/game_text.h"
+
+CVelmoraParser::CVelmoraParser() : tagSettings_(readTagSettings()) { configure(); }
+
+CVelmoraParser::CVelmoraParser(std::shared_ptr<const CIni> tagSettings) : tagSettings_(std::move(tagSettings)) {
+  configure();
+}
+
+void CVelmoraParser::begin(std::string_view text, int encoding) {
+  CScriptParser::begin(text, encoding);
+  // Scenario text averages a few dozen bytes per block; growing the list
+  // from empty would move every block several times.
+  result_.blocks.reserve(result_.blocks.size() + text.size() / 64);
+}
+
+void CVelmoraParser::configure() {
+  setCommandChars("@");
+  setLineHeadChars("*");
+  setBrackets({{'[', ']'}});
+  setLineCommentOpeners({"//", ";"});
+  setBlockComments({{"/*", "*/"}});
+  setEscape('\\');
+  setLineTagMode(true);
+}
+
+void CVelmoraParser::addError(const std::string& message) {
+  result_.errors.push_back(CScriptError{fileName_, currentLine(), message});
+}
+
+void CVelmoraParser::append(std::string name, TScriptParameters parameters, std::int32_t line) {
+  result_.blocks.emplace_back(std::move(name), std::move(parameters), line);
+}
+
+void CVelmoraParser::onCommandChar(char command) { append(std::string(1, command), {}, currentLine()); }
+
+void CVelmoraParser::onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments) {
+  if (head == '*') {
+    result_.labels[name] = static_cast<std::int32_t>(result_.blocks.size());
+    return;
+  }
+  TScriptParameters parameters;
+  if (!arguments.empty()) {
+    if (!tagSettings_) {
+      addError(gameText(kLineTagWithoutSettingsMessage));
+      return;
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      const std::string key = tagSettings_->getString(name, std::to_string(i), std::string());
+      if (key.empty()) {
+        addError(gameText(kLineTagNotConfiguredMessage));
+        return;
+      }
+      parameters[key] = arguments[i];
+    }
+  }
+  onTag(name, std::move(parameters));
+}
+
+void CVelmoraParser::onTag(std::string name, TScriptParameters parameters) {
+  if (name.empty()) return;
+  const std::string_view word = name;
+  if (word[0] == '&') {
+    onDirective(name, parameters);
+  } else if (word == "if") {
+    onIf(std::move(parameters));
+  } else if (word == "elseif") {
+    onElseIf(std::move(parameters));
+  } else if (word == "else") {
+    onElse();
+  } else if (word == "/if") {
+    onEndIf();
+  } else if (word == "loop") {
+    onLoop(std::move(parameters));
+  } else if (word == "/loop") {
+    onEndLoop();
+  } else if (word == "lua") {
+    captureLua(std::move(parameters));
+  } else {
+    append(std::move(name), std::move(parameters), currentLine());
+  }
+}
+
+void CVelmoraParser::onText(std::string text, std::string_view source) {
+  // Leading spaces are layout, except that "\ " keeps a space: then only the
+  // spaces written before the escape go.
+  std::size_t written = 0;
+  while (written < source.size() && source[written] == ' ') ++written;
+  std::size_t drop = 0;
+  if (written + 1 < source.size() && source[written] == escape() && source[written + 1] == ' ') {
+    drop = written;
+  } else {
+    while (drop < text.size() && text[drop] == ' ') ++drop;
+  }
+  if (drop >= text.size()) return;
+  text.erase(0, drop);
+  static const std::string kPrint = "print";
+  static const std::string kData = "data";
+  TScriptParameters parameters;
+  parameters.emplace(kData, std::move(text));
+  append(kPrint, std::move(parameters), currentLine());
+}
+
+void CVelmoraParser::onLineStart() { parseInPlace(lineHeadInsertion_); }
+
+void CVelmoraParser::onBlankLine() { parseInPlace(blankLineInsertion_); }
+
+void CVelmoraParser::onLineEnd(const std::string& last) {
+  auto entry = lineEndTable_.find(last);
+  if (entry == lineEndTable_.end()) entry = lineEndTable_.find(std::string());
+  if (entry != lineEndTable_.end()) parseInPlace(entry->second);
+  parseInPlace(lineEndInsertion_);
+}
+
+void CVelmoraParser::parseInPlace(const std::string& text) {
+  if (inInsertion_ || text.empty()) return;
+  // A directive inside may replace the text being parsed.
+  const std::string copy = text;
+  const CScanState saved = scanState();
+  // Everything the text makes belongs to the line it is inserted on.
+  setFixedLine(currentLine());
+  inInsertion_ = true;
+  switchText(copy);
+  parse();
+  inInsertion_ = false;
+  setFixedLine(0);
+  restoreScanState(saved);
+}

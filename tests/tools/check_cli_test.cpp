@@ -1,0 +1,114 @@
+#include "check/check_cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pack/pack_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class CheckCliTest : public ::testing::Test {
+ protected:
+  int run(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runCheckTool(arguments, out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return status;
+  }
+
+  // Packs every file of `source` into the archive `archive`.
+  static void pack(const std::filesystem::path& source, const std::filesystem::path& archive) {
+    std::vector<CPackInput> inputs;
+    std::string error;
+    ASSERT_FALSE(collectPackInputs(source, {}, inputs, error)) << error;
+    ASSERT_FALSE(writePackArchive(archive, inputs, CPackOptions(), error)) << error;
+  }
+
+  static std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(VELMORA_SOURCE_DIR) / "games" / "fixtures" / name;
+  }
+
+  TempFolder folder_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(CheckCliTest, ReportsParserErrorsAndMissingTargetsOfAShiftJisGame) {
+  const std::filesystem::path game = folder_.path() / "game";
+  std::filesystem::copy(fixture("check_sjis"), game, std::filesystem::copy_options::recursive);
+  pack(fixture("check_sjis_pack"), game / "root.pfs");
+  const std::filesystem::path before = std::filesystem::current_path();
+
+  EXPECT_EQ(run({game.string()}), kCheckToolFound) << err_;
+  EXPECT_EQ(out_,
+            "main.iet(8): [jump file=\"main.iet\" label=\"nowhere\"] 指定された場所は見つかりません。\n"
+            "main.iet(9): [call file=\"missing\" label=\"\"] 指定された場所は見つかりません。\n"
+            "main.iet(12): else に対応する if が見つかりません。\n"
+            "main.iet(15): スクリプト内にラインタグを見つけましたが、タグ設定ファイルに該当のタグの設定が見つからないか、"
+            "不足しているため、無視されます。\n"
+            "packed.iet(2): [jump file=\"main.iet\" label=\"ソ\"] 指定された場所は見つかりません。\n"
+            "packed.iet(3): /loop に対応する loop が見つかりません。\n");
+  EXPECT_THAT(err_, IsEmpty());
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(CheckCliTest, CleanUtf8GameWithFolderArchiveAndMainArchiveOption) {
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
+  folder_.write("game/Main.IET", "*start\nはじめ[jump file=\"scenes\\\\a.iet\" label=\"x\"]\n[call file=sub]\n");
+  folder_.write("game/sub.iet", "[jump label=$f.next][jump file=$f.file label=missing][return]\n");
+  folder_.write("scenes/a.iet", "*x\n[jump file=main label=start]\n[call file=\"data\\\\b\" label=\"y\"]\n");
+  folder_.write("data/data/b.iet", "*y\n[return]\n");
+  pack(folder_.path() / "scenes", folder_.path() / "game" / "scenes.pfs");
+  pack(folder_.path() / "data", folder_.path() / "game" / "data.pfs");
+
+  // data.pfs as the main archive holds data\b.iet.
+  EXPECT_EQ(run({"--pack", "data.pfs", (folder_.path() / "game").string()}), kCheckToolClean) << out_ << err_;
+  EXPECT_THAT(out_, IsEmpty());
+  EXPECT_THAT(err_, IsEmpty());
+
+  // As a per-folder archive it would hold data\data\b.iet instead.
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound);
+  EXPECT_EQ(out_, "scenes\\a.iet(3): [call file=\"data\\b\" label=\"y\"] 指定された場所は見つかりません。\n");
+}
+
+TEST_F(CheckCliTest, UnreadableArchivesAreReported) {
+  folder_.write("game/main.iet", "[p]\n");
+  folder_.write("game/bg.pfs", "not an archive");
+  // The engine's executable, its last choice of main archive, is not one.
+  folder_.write("game/velmora", "\x7F" "ELF");
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound);
+  EXPECT_THAT(out_, IsEmpty());
+  EXPECT_EQ(err_, "velmora-check: bg.pfs: not a readable pack archive\n");
+}
+
+TEST_F(CheckCliTest, UsageHelpAndVersion) {
+  const std::vector<std::vector<std::string>> usage = {
+      {"--bogus"}, {"a", "b"}, {"--pack"}, {"--pack="}, {(folder_.path() / "absent").string()},
+  };
+  for (const auto& arguments : usage) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_EQ(run(arguments), kCheckToolUsage);
+    EXPECT_THAT(out_, IsEmpty());
+    EXPECT_EQ(err_.rfind("velmora-check: ", 0), 0u);
+    EXPECT_EQ(err_.find('\n'), err_.size() - 1);
+  }
+  EXPECT_EQ(run({"--help"}), kCheckToolClean);
+  EXPECT_THAT(out_, HasSubstr("Usage: velmora-check"));
+  EXPECT_EQ(run({"x", "-h"}), kCheckToolClean);
+  EXPECT_THAT(out_, HasSubstr("Usage: velmora-check"));
+  EXPECT_EQ(run({"--version"}), kCheckToolClean);
+  EXPECT_THAT(out_, HasSubstr("velmora-check (Velmora) "));
+}
+
+}  // namespace

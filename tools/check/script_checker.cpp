@@ -1,0 +1,46 @@
+#include "check/script_checker.h"
+
+#include <algorithm>
+
+#include "script/control_messages.h"
+#include "script/script_source.h"
+#include "storage/game_text.h"
+
+CScriptChecker::CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings)
+    : encoding_(encoding), tagSettings_(std::move(tagSettings)) {}
+
+const CParsedScript* CScriptChecker::target(const std::string& name) {
+  auto found = scripts_.find(name);
+  if (found == scripts_.end()) {
+    std::string resolved = name;
+    CParsedScript script;
+    std::optional<CParsedScript> entry;
+    if (!parseScriptFile(resolved, encoding_, tagSettings_, script)) entry = std::move(script);
+    found = scripts_.emplace(name, std::move(entry)).first;
+  }
+  return found->second ? &*found->second : nullptr;
+}
+
+bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& findings) {
+  const CParsedScript* script = target(name);
+  if (!script) return true;
+  std::vector<CCheckFinding> found;
+  for (const CScriptError& error : script->errors) found.push_back({name, error.line, error.message});
+
+  for (const CScriptBlock& block : script->blocks) {
+    if (block.name() != "jump" && block.name() != "call") continue;
+    const std::string file = block.get("file");
+    const std::string label = block.get("label");
+    if ((!file.empty() && file[0] == '$') || (!label.empty() && label[0] == '$')) continue;
+    const std::string targetName = file.empty() ? name : file;
+    const CParsedScript* destination = target(targetName);
+    if (destination && (label.empty() || destination->labels.count(label))) continue;
+    found.push_back({name, block.line(),
+                     "[" + block.name() + " file=\"" + targetName + "\" label=\"" + label + "\"] " +
+                         gameText(kLocationNotFoundMessage)});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const CCheckFinding& a, const CCheckFinding& b) { return a.line < b.line; });
+  findings.insert(findings.end(), found.begin(), found.end());
+  return false;
+}
