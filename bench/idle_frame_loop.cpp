@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/entry.h"
+#include "script/velmora.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 std::filesystem::path idleGame() {
   const auto folder = std::filesystem::temp_directory_path() / "velmora-bench-idle";
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "main.iet") << "; nothing to do\n";
+  std::ofstream(folder / "main.iet") << "; waits for ever\n[stop]\n";
   return folder;
 }
 
@@ -53,7 +54,9 @@ void BM_IdleEngineFrames(benchmark::State& state) {
     options.headless = true;
     options.frames = kFrames;
     options.gameFolder = game.string();
-    runVelmora(options, EngineParts{});
+    EngineParts parts;
+    parts.engineFactory = [](CMainWindow& window) { return std::make_unique<CVelmora>(&window); };
+    runVelmora(options, parts);
     std::filesystem::current_path(start);
   });
 }

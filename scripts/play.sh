@@ -13,6 +13,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "play: running $game in a window"
   exec build/release/bin/velmora "$game"
 else
-  echo "play: no display found, running $game headless (nothing is shown on screen)"
-  exec build/release/bin/velmora --headless "$game"
+  echo "play: no display found, so $game runs headless: nothing is shown on screen; a"
+  echo "play: scripted player clicks through it and the engine traces each command below."
+  input=()
+  [ -f "$game/autoplay.txt" ] && input=(--input "$game/autoplay.txt")
+  exec build/release/bin/velmora --headless --fixed-step --frames 600 --verbose "${input[@]}" "$game"
 fi

@@ -7,6 +7,7 @@
 #include "app/entry.h"
 #include "app/launch_options.h"
 #include "render/png_writer.h"
+#include "script/velmora.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   EngineParts parts;
+  parts.engineFactory = [](CMainWindow& window) { return std::make_unique<CVelmora>(&window); };
   parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
     return writePng(path, pixels, width, height, pitch, false);
   };

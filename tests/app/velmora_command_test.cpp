@@ -7,41 +7,23 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_folder.h"
+#include "support/run_velmora.h"
 
 namespace {
 
-struct CommandResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CommandResult velmora(const std::string& arguments) {
-  TempFolder outputs;
-  const std::string out = outputs.str() + "/out", err = outputs.str() + "/err";
-  const std::string command = std::string("VELMORA_NO_MESSAGE_BOXES=1 ") + VELMORA_BINARY_DIR + "/bin/velmora " +
-                              arguments + " >" + out + " 2>" + err;
-  const int raw = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-}
+VelmoraRun velmora(const std::string& arguments) { return runVelmora(arguments); }
 
 TEST(VelmoraCommand, VersionAndHelp) {
-  CommandResult version = velmora("--version");
+  VelmoraRun version = velmora("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("velmora ", 0), 0u) << version.out;
-  CommandResult help = velmora("--help");
+  VelmoraRun help = velmora("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: velmora"), std::string::npos);
 }
 
 TEST(VelmoraCommand, BadOptionIsAUsageError) {
-  CommandResult run = velmora("--no-such-option");
+  VelmoraRun run = velmora("--no-such-option");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--no-such-option"), std::string::npos) << run.err;
 }
@@ -49,7 +31,7 @@ TEST(VelmoraCommand, BadOptionIsAUsageError) {
 TEST(VelmoraCommand, MissingBootScriptReportsWhereItLooked) {
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nSAVEPATH=save\n");
-  CommandResult run = velmora("--headless " + game.str());
+  VelmoraRun run = velmora("--headless " + game.str());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("起動エラー"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("起動スクリプトの読み込みに失敗しました。"), std::string::npos) << run.err;
@@ -61,7 +43,7 @@ TEST(VelmoraCommand, FindsBootScriptCaseInsensitively) {
   TempFolder game;
   game.write("SYSTEM.INI", "[WINDOWS]\nBOOT=Scripts\\Start\n");
   game.write("scripts/start.iet", "text");
-  CommandResult run = velmora("--headless --frames 1 " + game.str());
+  VelmoraRun run = velmora("--headless --frames 1 " + game.str());
   EXPECT_EQ(run.status, 0) << run.err;
   std::filesystem::remove(game.path() / "scripts" / "start.iet");
   EXPECT_EQ(velmora("--headless --frames 1 " + game.str()).status, 1);
@@ -71,7 +53,7 @@ TEST(VelmoraCommand, ScreenSaverPreviewEndsAtOnce) {
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nSCREEN_SAVER=1\nSCREEN_SAVER_TITLE=My saver\n");
   EXPECT_EQ(velmora("--headless " + game.str() + " /p 123").status, 0);
-  CommandResult settings = velmora("--headless " + game.str() + " /c:123");
+  VelmoraRun settings = velmora("--headless " + game.str() + " /c:123");
   EXPECT_EQ(settings.status, 0);
   EXPECT_NE(settings.err.find("My saver"), std::string::npos);
 }
@@ -82,8 +64,8 @@ namespace {
 
 TEST(VelmoraCommand, HeadlessRunnerQuitsAfterFramesThroughTheQuitPath) {
   TempFolder game;
-  game.write("main.iet", "text");
-  CommandResult run = velmora("--headless --fixed-step --frames 120 --verbose " + game.str());
+  game.write("main.iet", "[stop]\n");
+  VelmoraRun run = velmora("--headless --fixed-step --frames 120 --verbose " + game.str());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("120 frames run, quitting"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("quit after 120 frames"), std::string::npos) << run.err;
@@ -94,7 +76,7 @@ TEST(VelmoraCommand, BadRunnerValuesNameTheOption) {
   game.write("main.iet", "text");
   for (const char* arguments : {"--frames x", "--frames 0", "--frames", "--snapshot 5", "--snapshot x:a.png",
                                 "--input", "--headless=1"}) {
-    CommandResult run = velmora(std::string(arguments) + " " + game.str());
+    VelmoraRun run = velmora(std::string(arguments) + " " + game.str());
     EXPECT_EQ(run.status, 2) << arguments;
     const std::string option = std::string(arguments).substr(0, std::string(arguments).find_first_of(" ="));
     EXPECT_NE(run.err.find(option), std::string::npos) << run.err;
@@ -106,7 +88,7 @@ TEST(VelmoraCommand, BadTimelineIsAUsageErrorWithItsLine) {
   TempFolder game;
   game.write("main.iet", "text");
   game.write("input.txt", "1 key 13 down\n2 press 13\n");
-  CommandResult run = velmora("--headless --input " + game.str() + "/input.txt " + game.str());
+  VelmoraRun run = velmora("--headless --input " + game.str() + "/input.txt " + game.str());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("input.txt:2: unknown event 'press'"), std::string::npos) << run.err;
   EXPECT_EQ(velmora("--headless --input " + game.str() + "/none.txt " + game.str()).status, 2);
@@ -118,7 +100,7 @@ TEST(VelmoraCommand, RealWindowUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nWIDTH=640\nHEIGHT=480\n");
-  game.write("main.iet", "text");
+  game.write("main.iet", "[stop]\n");
   const std::string command = std::string("env -u SDL_VIDEODRIVER VELMORA_NO_MESSAGE_BOXES=1 xvfb-run -a -s '-screen 0 1280x1024x24' ") +
                               VELMORA_BINARY_DIR + "/bin/velmora --frames 30 --verbose " + game.str() + " 2>" +
                               game.str() + "/err >/dev/null";

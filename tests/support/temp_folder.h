@@ -22,7 +22,11 @@ class TempFolder {
   ~TempFolder() {
     std::error_code ignored;
     if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(TempFolder&& other) noexcept : path_(std::move(other.path_)), previous_(std::move(other.previous_)) {
+    other.path_.clear();
+    other.previous_.clear();
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

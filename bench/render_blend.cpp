@@ -1,0 +1,129 @@
+// Blend throughput at 1920x1080 beside a memcpy of the same bytes measured
+// in the same run. Counters: ms per frame, and x_memcpy = time / memcpy time
+// (the goal for normal mode with an alpha source is <= 2, i.e. at least half
+// the speed of memcpy; 8 alpha layers composed should take <= 4 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "render/blend_routines.h"
+#include "render/memory_surface.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+using TClock = std::chrono::steady_clock;
+
+void fillPixels(CSurface& surface, int format, unsigned seed) {
+  surface.create(kWidth, kHeight, format, 0);
+  std::mt19937 random(seed);
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = surface.getRow(y);
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t colour = random();
+      std::memcpy(row + x * 4, &colour, 4);
+      // Alpha as in real art: mostly transparent or opaque, edges between.
+      const uint32_t kind = colour >> 29;
+      row[x * 4 + 3] = kind < 3 ? 0 : kind < 6 ? 255 : static_cast<uint8_t>(colour >> 8);
+    }
+  }
+}
+
+// Median seconds of one memcpy of a full frame, measured once per run.
+double memcpySeconds() {
+  static const double seconds = [] {
+    std::vector<uint8_t> from(size_t{kWidth} * kHeight * 4, 1), to(from.size());
+    std::vector<double> times;
+    for (int i = 0; i < 41; ++i) {
+      const auto start = TClock::now();
+      std::memcpy(to.data(), from.data(), from.size());
+      benchmark::ClobberMemory();
+      times.push_back(std::chrono::duration<double>(TClock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 20, times.end());
+    return times[20];
+  }();
+  return seconds;
+}
+
+void report(benchmark::State& state, double seconds, int64_t frames) {
+  const double perFrame = seconds / static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["ms"] = perFrame * 1e3;
+  state.counters["memcpy_ms"] = memcpySeconds() * 1e3;
+  state.counters["x_memcpy"] = perFrame / memcpySeconds();
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(size_t{kWidth} * kHeight * 4, 1), to(from.size());
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = TClock::now();
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(TClock::now() - start).count();
+  }
+  report(state, seconds, state.iterations());
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+// Args: target format, mode, source format, opaque, vector (1) or scalar (0).
+void BM_Blend(benchmark::State& state) {
+  const int targetFormat = static_cast<int>(state.range(0));
+  const int mode = static_cast<int>(state.range(1));
+  const int sourceFormat = static_cast<int>(state.range(2));
+  const bool opaque = state.range(3) != 0;
+  const TBlendRoutine routine = state.range(4) ? selectBlendRoutine(targetFormat, mode, sourceFormat, opaque)
+                                               : selectScalarBlendRoutine(targetFormat, mode, sourceFormat, opaque);
+  CSurface source;
+  CSurface target;
+  fillPixels(source, sourceFormat, 1);
+  fillPixels(target, targetFormat, 2);
+  const CBlendArea area{0, 0, 0, 0, kWidth, kHeight};
+  const int a = opaque ? 255 : 180;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = TClock::now();
+    routine(target, source, area, a, 0x00FF00);
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(TClock::now() - start).count();
+  }
+  report(state, seconds, state.iterations());
+}
+BENCHMARK(BM_Blend)
+    ->ArgNames({"target", "mode", "source", "opaque", "vector"})
+    ->ArgsProduct({{1}, {0, 1}, {1, 2}, {1, 0}, {1}})
+    ->Args({1, 0, 2, 1, 0})
+    ->Args({2, 0, 2, 1, 1})
+    ->Args({2, 0, 2, 0, 1})
+    ->Args({1, 2, 2, 1, 1})
+    ->Args({1, 4, 2, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of 8 full-screen alpha layers (source format 2, normal mode,
+// full opacity) composed onto an opaque frame.
+void BM_ComposeEightAlphaLayers(benchmark::State& state) {
+  std::vector<CSurface> layers(8);
+  for (int i = 0; i < 8; ++i) fillPixels(layers[i], 2, 10 + i);
+  CSurface frame;
+  fillPixels(frame, 1, 3);
+  const TBlendRoutine routine = selectBlendRoutine(1, 0, 2, true);
+  const CBlendArea area{0, 0, 0, 0, kWidth, kHeight};
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = TClock::now();
+    for (const CSurface& layer : layers) routine(frame, layer, area, 255, 0);
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(TClock::now() - start).count();
+  }
+  report(state, seconds, state.iterations());
+}
+BENCHMARK(BM_ComposeEightAlphaLayers)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The renderer the display tree draws through: the software compositor or
+// the GPU renderer. It owns the frame, names the surface layers draw into
+// (the frame or an intermediate image), and makes layers and surfaces of
+// its own kind (the layer factory). Main thread only.
+
+#include <memory>
+
+class CWindow;
+class ILayer;
+class ISurface;
+
+class IGraphicsRenderer {
+ public:
+  // Off-screen states: an intermediate image's container sets
+  // kOffscreenFirst before its first child; the first layer drawn then
+  // copies into the target instead of blending and sets kOffscreenLater.
+  static constexpr int kOffscreenNone = 0;
+  static constexpr int kOffscreenFirst = 1;
+  static constexpr int kOffscreenLater = 2;
+
+  virtual ~IGraphicsRenderer() = default;
+
+  // Binds to the window and creates the frame at its client size; may be
+  // called again to rebuild the frame at the current size. True = failed.
+  virtual bool initialize(CWindow& window) = 0;
+  // Per-device preparation before a frame is drawn (may do nothing).
+  virtual void prepare() = 0;
+  // Shows the frame in the window.
+  virtual void present() = 0;
+  // Sets every byte of the frame to 0.
+  virtual void clear() = 0;
+  // Frame size: the window's client size at the last initialize.
+  virtual int getWidth() const = 0;
+  virtual int getHeight() const = 0;
+  // The surface drawn into; the frame unless setTarget named another.
+  virtual ISurface* getTarget() = 0;
+  // Draw into surface from now on; null = the frame. The caller keeps the
+  // surface alive while it is the target.
+  virtual void setTarget(ISurface* surface) = 0;
+  // Re-creates surface at the frame size in format 1 and copies the frame
+  // into it.
+  virtual void capture(ISurface& surface) = 0;
+  virtual int getOffscreenState() const = 0;
+  virtual void setOffscreenState(int state) = 0;
+  // A new image layer bound to this renderer.
+  virtual std::shared_ptr<ILayer> createLayer() = 0;
+  // A new empty surface of the renderer's kind.
+  virtual std::shared_ptr<ISurface> createSurface() = 0;
+};

@@ -1,0 +1,65 @@
+#include "render/memory_surface.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "render/pixel_format.h"
+
+bool CSurface::create(int width, int height, int format, int flags) {
+  pixels_.reset();
+  width_ = 0;
+  height_ = 0;
+  format_ = format;
+  flags_ = flags;
+  if (!isKnownPixelFormat(format) || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return true;
+  const int64_t bytes = int64_t{width} * height * bytesPerPixel(format);
+  if (bytes > kMaxByteSize) return true;
+  if (bytes > 0) {
+    pixels_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+    if (!pixels_) return true;
+  }
+  width_ = width;
+  height_ = height;
+  return false;
+}
+
+int CSurface::getBytesPerPixel() const {
+  // An unknown format has no pixels; 4 keeps the pitch arithmetic harmless.
+  return bytesPerPixel(format_);
+}
+
+uint8_t* CSurface::getRow(int y) {
+  if (!pixels_) return nullptr;
+  return pixels_.get() + static_cast<std::ptrdiff_t>(y) * getPitch();
+}
+
+const uint8_t* CSurface::getRow(int y) const {
+  if (!pixels_) return nullptr;
+  return pixels_.get() + static_cast<std::ptrdiff_t>(y) * getPitch();
+}
+
+uint32_t CSurface::getPixel(const IPoint& point) const {
+  const uint8_t* row = getRow(point.getY());
+  if (!row) return 0xFFFFFFFFu;
+  if (format_ == kPixelFormatGrey) return row[point.getX()];
+  uint32_t value;
+  std::memcpy(&value, row + static_cast<std::ptrdiff_t>(point.getX()) * 4, 4);
+  return value;  // little-endian host: bytes B, G, R, A/X
+}
+
+void CSurface::fill(uint32_t value) {
+  if (!pixels_) return;
+  const size_t bytes = static_cast<size_t>(getByteSize());
+  if (format_ == kPixelFormatGrey) {
+    std::memset(pixels_.get(), static_cast<int>(value & 0xFF), bytes);
+    return;
+  }
+  uint8_t pattern[4];
+  std::memcpy(pattern, &value, 4);
+  for (size_t i = 0; i < bytes; i += 4) std::memcpy(pixels_.get() + i, pattern, 4);
+}
+
+void CSurface::clear() {
+  if (pixels_) std::memset(pixels_.get(), 0, static_cast<size_t>(getByteSize()));
+}

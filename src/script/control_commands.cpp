@@ -1,0 +1,70 @@
+// The commands that move the position: jumps, calls, conditions, loops,
+// macros, tag and reset.
+
+#include <algorithm>
+
+#include "app/ini.h"
+#include "script/control_messages.h"
+#include "script/velmora.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr const char* kInvalidParameters = "パラメータが不正です。";
+
+void jumpOrCall(CVelmora& engine, CScriptBlock& block, bool call) {
+  const std::string file = block.get("file"), label = block.get("label");
+  const bool failed = call ? engine.callAt(file, label) : engine.jumpTo(file, label);
+  if (failed) {
+    engine.log(1, engine.where(block) + "[" + block.name() + " file=\"" + file + "\" label=\"" + label + "\"] " +
+                      gameText(kLocationNotFoundMessage));
+  }
+}
+
+void branch(CVelmora& engine, CScriptBlock& block, bool) {
+  if (leadingInteger(block.get("estimate")) == 0) {
+    engine.caret().index = leadingInteger(block.get(std::string(kIndexParameter)));
+  }
+}
+
+}  // namespace
+
+void registerControlCommands(CVelmora& engine) {
+  engine.registerCommand(std::string(kGotoCommand), [](CVelmora& e, CScriptBlock& block, bool) {
+    e.caret().index = leadingInteger(block.get(std::string(kIndexParameter)));
+  });
+  engine.registerCommand("if", branch);
+  engine.registerCommand("elseif", branch);
+  engine.registerCommand("loop", branch);
+  engine.registerCommand("jump", [](CVelmora& e, CScriptBlock& block, bool) { jumpOrCall(e, block, false); });
+  engine.registerCommand("call", [](CVelmora& e, CScriptBlock& block, bool) { jumpOrCall(e, block, true); });
+  engine.registerCommand("return", [](CVelmora& e, CScriptBlock&, bool) {
+    if (e.returnFromCall()) e.setState(CVelmora::STATE_QUITTING);
+  });
+  engine.registerCommand("exit", [](CVelmora& e, CScriptBlock&, bool) { e.setState(CVelmora::STATE_QUITTING); });
+  engine.registerCommand("macroadd", [](CVelmora& e, CScriptBlock& block, bool) {
+    auto& files = e.macroFiles();
+    const std::string file = block.get("file");
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  });
+  engine.registerCommand("macrodel", [](CVelmora& e, CScriptBlock& block, bool) {
+    auto& files = e.macroFiles();
+    auto found = std::find(files.begin(), files.end(), block.get("file"));
+    if (found != files.end()) files.erase(found);
+  });
+  engine.registerCommand("vibrate", [](CVelmora&, CScriptBlock&, bool) {});
+  engine.registerCommand("tag", [](CVelmora& e, CScriptBlock& block, bool replay) {
+    CScriptBlock command;
+    if (blockFromCommaText(block.get("data"), block.line(), command)) {
+      e.log(1, e.where(block) + gameText(kInvalidParameters));
+      return;
+    }
+    e.execute(command, replay);
+  });
+  engine.registerCommand("reset", [](CVelmora& e, CScriptBlock&, bool) {
+    if (e.hooks().writeGlobals) e.hooks().writeGlobals(true);
+    e.initialise();
+    // The frozen picture fades out while the boot script starts over.
+    e.setState(CVelmora::STATE_TRANSITION);
+  });
+}

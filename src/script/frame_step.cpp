@@ -1,0 +1,292 @@
+#include "script/velmora.h"
+
+#include "app/input.h"
+#include "app/main_window.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr const char* kReloadedText =
+    "読み込み済みのスクリプトを全て破棄し、\n現在のスクリプトを再読み込みしました。\nスクリプトを編集した場合は、\n"
+    "実行位置がずれることによって、\n異常な動作になることがあります。";
+constexpr const char* kReloadedCaption = "デバッグ";
+
+// Whether a frame-clock deadline has passed, across the clock's wrap.
+bool passed(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) > 0; }
+
+using Role = CVelmoraKeyConfig::Role;
+
+}  // namespace
+
+void CVelmora::frameStep(uint32_t time) {
+  frameTime_ = time;
+  if (hooks_.displayUpdate) hooks_.displayUpdate(time);
+  if (hooks_.soundUpdate) hooks_.soundUpdate();
+  if (hooks_.frameHandler) {
+    std::string error;
+    hooks_.frameHandler(error);
+    if (!error.empty()) log(1, "[Lua] onEnterFrame: " + error);
+  }
+  modeKeys();
+
+  for (;;) {
+    switch (caret_.state) {
+      case STATE_RUNNING:
+        advance();
+        if (caret_.state == STATE_QUITTING) return;
+        if (caret_.state == STATE_RUNNING) continue;
+        return;
+      case STATE_TRANSITION:
+        if (!(hooks_.hasTransition && hooks_.hasTransition())) {
+          resume();  // nothing left to show
+        } else if (keyConfig_->isRoleTriggered(Role::ROLE_ADVANCE) || isSkipping()) {
+          if (hooks_.finishTransition) hooks_.finishTransition();
+          resume();
+          variables_.setInt("s.clickskip", 1);
+        }
+        return;
+      case STATE_HIDDEN:
+        if (keyConfig_->isRoleTriggered(Role::ROLE_SHOW)) {
+          resume();
+          if (hooks_.showMessageLayers) hooks_.showMessageLayers();
+        }
+        return;
+      case STATE_BACKLOG:
+        if (keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_CLOSE) ||
+            (hooks_.backlogScrolledPastNewest && hooks_.backlogScrolledPastNewest())) {
+          resume();
+          if (hooks_.closeBacklog) hooks_.closeBacklog();
+          if (hooks_.showMessageLayers) hooks_.showMessageLayers();
+        }
+        return;
+      case STATE_CLICK_WAIT:
+      case STATE_STOPPED:
+      case STATE_WAIT: {
+        bool returnNow = false;
+        if (stepWaiting(time, returnNow) || returnNow) return;
+        continue;
+      }
+      default:  // movie, HTTP, dialog, restoring: they resume themselves
+        return;
+    }
+  }
+}
+
+void CVelmora::modeKeys() {
+  if (autoMode_) {
+    const bool stop = modes_.stopByClick ? keyConfig_->isRoleTriggered(Role::ROLE_AUTO_OFF_CLICK)
+                                         : keyConfig_->isRoleTriggered(Role::ROLE_AUTO_OFF);
+    if (stop) setAutoMode(false);
+  }
+  if (commandSkip_ && keyConfig_->isRoleTriggered(Role::ROLE_SKIP_OFF)) setCommandSkip(false);
+  const bool held = keyConfig_->isRoleHeld(Role::ROLE_CONTROL_SKIP);
+  if (controlSkip_ && !held) setControlSkip(false);
+  else if (!controlSkip_ && held) setControlSkip(true, true);
+}
+
+// True when the frame's work is done; returnNow when frameStep must end at
+// once (a key-push handler took over).
+bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
+  const int32_t state = caret_.state;
+  if (state == STATE_CLICK_WAIT || state == STATE_STOPPED) {
+    CInput& input = CInput::instance();
+    for (const auto& [key, command] : keyPushHandlers_) {
+      if (input.isDownEdge(key) && runEventCommand(command) == 0) {
+        returnNow = true;
+        return true;
+      }
+    }
+    if (direction_ != previousDirection_) {
+      variables_.setInt("s.status.screendirection", direction_);
+      variables_.setInt("s.status.screendirectionprevious", previousDirection_);
+      previousDirection_ = direction_;
+      if (runEventCommand(eventCommands_[EVENT_DIRECTION_CHANGE]) == 0) return false;
+    }
+    if (modes_.rclickMode) {
+      if (keyConfig_->isRoleTriggered(Role::ROLE_MENU_CLOSE) || modes_.rclickRequest) {
+        modes_.rclickRequest = false;
+        while (modes_.rclickMode && modes_.rclickDepth > 0) returnFromCall();
+        const std::string file = modes_.rclickFile;
+        jumpTo(file, "leave");
+        return false;
+      }
+    } else {
+      const bool wanted = (modes_.rclickEnabled && keyConfig_->isRoleTriggered(Role::ROLE_MENU_OPEN)) ||
+                          modes_.rclickRequest;
+      if (wanted && caret_.file != modes_.rclickFile) {
+        modes_.rclickRequest = false;
+        if (!callAt(modes_.rclickFile, "")) {
+          modes_.rclickMode = true;
+          modes_.rclickDepth = 0;
+          return false;
+        }
+      }
+      if ((modes_.hideAllowed && keyConfig_->isRoleTriggered(Role::ROLE_HIDE)) || modes_.hideRequest) {
+        modes_.hideRequest = false;
+        setState(STATE_HIDDEN);
+        if (hooks_.hideMessageLayers) hooks_.hideMessageLayers();
+        if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+        return true;
+      }
+      if ((modes_.backlogEnabled && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_OPEN)) || modes_.backlogRequest) {
+        modes_.backlogRequest = false;
+        if (!(hooks_.openBacklog && hooks_.openBacklog())) return true;
+        setState(STATE_BACKLOG);
+        if (hooks_.hideMessageLayers) hooks_.hideMessageLayers();
+        if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+        return true;
+      }
+    }
+    if (keyConfig_->isRoleTriggered(Role::ROLE_AUTO_ON)) {
+      setAutoMode(true);
+      return true;
+    }
+    if (keyConfig_->isRoleTriggered(Role::ROLE_SKIP_ON)) {
+      setCommandSkip(true);
+      return true;
+    }
+    if (debugMode_ != 0 && input.isDownEdge(platform::VK_F1 + 4)) {  // F5
+      reloadScripts();
+      platform::messageBox(gameText(kReloadedText), gameText(kReloadedCaption), platform::MB_OK);
+    }
+  }
+
+  const bool appeared = !hooks_.textAppeared || hooks_.textAppeared();
+  if (state == STATE_CLICK_WAIT) {
+    if (keyConfig_->isRoleTriggered(Role::ROLE_ADVANCE) || isSkipping()) {
+      if (appeared) {
+        setState(STATE_RUNNING);
+        return false;
+      }
+      if (hooks_.completeAppearance) hooks_.completeAppearance();
+      variables_.setInt("s.clickskip", 1);
+    }
+    if (!hooks_.textAppeared || hooks_.textAppeared()) {
+      if (hooks_.showClickGlyph) hooks_.showClickGlyph();
+      if (autoMode_ && caret_.deadline == 0) {
+        caret_.deadline = time + static_cast<uint32_t>(variables_.getInt("s.automodewait"));
+        if (caret_.deadline == 0) caret_.deadline = 1;
+      }
+    }
+  }
+  if (caret_.deadline != 0 && passed(caret_.deadline, time)) {
+    bool voicePlaying = false;
+    if (autoMode_ && hooks_.soundPlaying) {
+      for (const std::string& voice : modes_.voices) voicePlaying = voicePlaying || hooks_.soundPlaying(voice);
+    }
+    if (!voicePlaying) {
+      setState(STATE_RUNNING);
+      return false;
+    }
+  }
+  const bool finished = !hooks_.textFinished || hooks_.textFinished();
+  const bool waitOver = (caret_.waitTextAppear && appeared) || (caret_.waitTextFinish && finished) ||
+                        (caret_.waitSound && !(hooks_.soundPlaying && hooks_.soundPlaying(caret_.sound))) ||
+                        (caret_.waitLayer && (!hooks_.layerFinished || hooks_.layerFinished(caret_.layer)));
+  if (waitOver) {
+    setState(STATE_RUNNING);
+    return false;
+  }
+  return true;
+}
+
+void CVelmora::setState(int32_t state) {
+  const int32_t leaving = caret_.state;
+  caret_.previousState = leaving;
+  caret_.state = state;
+  switch (state) {
+    case STATE_RUNNING:
+      caret_.clearWait();
+      if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+      break;
+    case STATE_CLICK_WAIT:
+    case STATE_STOPPED:
+      if (!isSkipping()) {
+        if (modes_.autosaveMode == 2 && hooks_.writeAutosave) hooks_.writeAutosave();
+        if (hooks_.writeGlobals) hooks_.writeGlobals(false);
+      }
+      break;
+    case STATE_QUITTING:
+      if (hooks_.writeGlobals) hooks_.writeGlobals(true);
+      break;
+    case STATE_HIDDEN:
+      runEventCommand(eventCommands_[EVENT_HIDE_IN]);
+      break;
+    case STATE_BACKLOG:
+      runEventCommand(eventCommands_[EVENT_BACKLOG_IN]);
+      break;
+    default:
+      break;
+  }
+}
+
+void CVelmora::resume() {
+  const int32_t leaving = caret_.state;
+  caret_.state = caret_.previousState;
+  while (!deferredEvents_.empty()) {
+    const CScriptBlock command = deferredEvents_.front();
+    deferredEvents_.pop_front();
+    runEventCommand(command);
+  }
+  if (leaving == STATE_HIDDEN) runEventCommand(eventCommands_[EVENT_HIDE_OUT]);
+  else if (leaving == STATE_BACKLOG) runEventCommand(eventCommands_[EVENT_BACKLOG_OUT]);
+}
+
+void CVelmora::setAutoMode(bool on, bool forced) {
+  if (on == autoMode_) return;
+  if (on && !forced && !modes_.autoModeAllowed) return;
+  autoMode_ = on;
+  variables_.setInt("s.status.automode", on ? 1 : 0);
+  if (!on && caret_.state == STATE_CLICK_WAIT) caret_.deadline = 0;
+  runEventCommand(eventCommands_[on ? EVENT_AUTOMODE_IN : EVENT_AUTOMODE_OUT]);
+}
+
+void CVelmora::setAutoModeAllowed(bool allowed) {
+  if (!allowed) setAutoMode(false);
+  modes_.autoModeAllowed = allowed;
+}
+
+void CVelmora::setCommandSkip(bool on, bool forced) {
+  if (on == commandSkip_) return;
+  if (on && !forced && !skipAllowed_) return;
+  commandSkip_ = on;
+  variables_.setInt("s.status.commandskip", on ? 1 : 0);
+  runEventCommand(eventCommands_[on ? EVENT_COMMANDSKIP_IN : EVENT_COMMANDSKIP_OUT]);
+}
+
+void CVelmora::setControlSkip(bool on, bool forced) {
+  if (on == controlSkip_) return;
+  if (on && !forced && !skipAllowed_) return;
+  controlSkip_ = on;
+  variables_.setInt("s.status.controlskip", on ? 1 : 0);
+  runEventCommand(eventCommands_[on ? EVENT_CONTROLSKIP_IN : EVENT_CONTROLSKIP_OUT]);
+}
+
+void CVelmora::setSkipAllowed(bool allowed) {
+  if (!allowed) {
+    setCommandSkip(false);
+    setControlSkip(false);
+  }
+  skipAllowed_ = allowed;
+}
+
+void CVelmora::startTextAppearance() {
+  if (hooks_.startAppearance) hooks_.startAppearance(isSkipping());
+}
+
+void CVelmora::setAlreadyReadStatus(int32_t value) {
+  if (variables_.getInt("s.status.alreadyread") != value) variables_.setInt("s.status.alreadyread", value);
+}
+
+void CVelmora::trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block) {
+  if (!modes_.alreadyRead || block.name() == "alreadyread") return;
+  auto& read = alreadyRead_[file];
+  if (read.insert(index).second) {
+    if (!modes_.skipUnread) setCommandSkip(false);
+    setAlreadyReadStatus(0);
+  } else {
+    setAlreadyReadStatus(1);
+  }
+}

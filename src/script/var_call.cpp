@@ -1,0 +1,50 @@
+#include "script/var_call.h"
+
+#include <chrono>
+
+#include "app/ini.h"
+#include "script/script_block.h"
+#include "script/velmora_variables.h"
+#include "storage/game_text.h"
+
+std::mt19937 makeEngineRandom() {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return std::mt19937(static_cast<std::mt19937::result_type>(seconds.count()));
+}
+
+int drawEngineRandom(std::mt19937& generator) { return std::uniform_int_distribution<int>(0, 65535)(generator); }
+
+namespace {
+IVarEngineInfo gAbsentEngine;
+}  // namespace
+
+CVarCall::CVarCall(CVarContext& context, const CScriptBlock& block)
+    : context_(context), block_(block), name_(block.get("name")) {}
+
+CVelmoraVariables& CVarCall::variables() { return context_.variables; }
+
+IVarEngineInfo& CVarCall::info() { return context_.info ? *context_.info : gAbsentEngine; }
+
+bool CVarCall::has(const std::string& key) const { return block_.has(key); }
+
+std::string CVarCall::text(const std::string& key) const { return block_.get(key); }
+
+std::string CVarCall::text(const std::string& key, const std::string& fallback) const { return block_.get(key, fallback); }
+
+std::int32_t CVarCall::integer(const std::string& key) const { return leadingInteger(block_.get(key)); }
+
+bool CVarCall::flag(const std::string& key) const { return block_.has(key) && block_.get(key) != "0"; }
+
+void CVarCall::setInt(const std::string& variable, std::int32_t number) { context_.variables.setInt(variable, number); }
+
+void CVarCall::setString(const std::string& variable, const std::string& text) { context_.variables.setString(variable, text); }
+
+void CVarCall::setArray(const std::string& prefix, const std::vector<std::string>& elements) {
+  for (std::size_t i = 0; i < elements.size(); ++i) setString(prefix + "." + std::to_string(i), elements[i]);
+  setInt(prefix + ".size", static_cast<std::int32_t>(elements.size()));
+}
+
+void CVarCall::error(std::string_view utf8Message) {
+  if (!context_.log) return;
+  context_.log(1, context_.scriptFile + "(" + std::to_string(block_.line()) + "): " + gameText(utf8Message));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The var command: `data` stores a text into `name`; otherwise `system`
+// names a function that computes into `name` (or into an array or record
+// under the prefix `name.`). Unknown or missing `system` does nothing.
+// Parameters are taken as they stand: `$` evaluation has already been done.
+// Errors are logged at level 1 and store nothing; the command never fails
+// the script.
+
+class CScriptBlock;
+struct CVarContext;
+
+void runVarCommand(CVarContext& context, const CScriptBlock& block);

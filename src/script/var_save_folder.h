@@ -1,0 +1,27 @@
+#pragma once
+// Makes the save folder the current directory while it lives and the game
+// folder current again afterwards, the way file names of the save folder are
+// resolved (without a game folder, the directory that was current). An
+// empty save folder leaves the current directory alone.
+
+#include <string>
+
+struct CVarContext;
+
+class CVarSaveFolder {
+ public:
+  explicit CVarSaveFolder(const CVarContext& context);
+  ~CVarSaveFolder();
+  CVarSaveFolder(const CVarSaveFolder&) = delete;
+  CVarSaveFolder& operator=(const CVarSaveFolder&) = delete;
+
+  // Whether the save folder could not be made current: names would then
+  // resolve against the wrong folder, so callers treat them as missing.
+  bool failed() const { return failed_; }
+
+ private:
+  const CVarContext& context_;
+  std::string previous_;
+  bool entered_ = false;
+  bool failed_ = false;
+};

@@ -1,0 +1,285 @@
+#include "script/velmora.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/dynamic_variables.h"
+#include "app/input.h"
+#include "app/main_window.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "script/build_date.h"
+#include "script/control_messages.h"
+#include "script/parameter_evaluation.h"
+#include "script/script_source.h"
+#include "script/tag_settings.h"
+#include "script/var_context.h"
+#include "script/velmora_parser.h"
+#include "storage/encoding.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr const char* kUnknownCommand = "未知のタグ、または未定義のマクロです。";
+constexpr const char* kCopyright =
+    "Velmora, a runtime for story games.\n"
+    "Lua 5.1: Copyright (C) 1994-2012 Lua.org, PUC-Rio (MIT licence).\n"
+    "SDL2: Copyright (C) 1997-2023 Sam Lantinga (zlib licence).\n"
+    "libpng, zlib, libjpeg-turbo (the Independent JPEG Group's software), libogg, libvorbis,\n"
+    "FreeType, fontconfig, FFmpeg and OpenSSL's libcrypto, under their own licences.";
+
+bool isControlName(const std::string& name) { return !name.empty() && name[0] == '\v'; }
+
+}  // namespace
+
+CVelmora::CVelmora(CMainWindow* window)
+    : window_(window),
+      keyConfig_(std::make_unique<CVelmoraKeyConfig>(CInput::instance())),
+      random_(makeEngineRandom()),
+      eventCommands_(EVENT_COUNT) {
+  registerCommands();
+}
+
+CVelmora::~CVelmora() = default;
+
+void CVelmora::registerCommands() {
+  registerControlCommands(*this);
+  registerModeCommands(*this);
+  registerHostCommands(*this);
+  registerVarCommand(*this);
+}
+
+const CParsedScript* CVelmora::script(const std::string& file) const {
+  auto it = scripts_.find(file);
+  return it == scripts_.end() ? nullptr : &it->second;
+}
+
+bool CVelmora::initialise() {
+  const CDynamicVariables& store = CDynamicVariables::instance();
+  const std::string boot = store.getString("ini.Boot");
+  encoding_ = encodingFromCharset(store.getString("ini.Charset"));
+  variables_.setEncoding(encoding_);
+
+  if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+  setAutoModeAllowed(false);
+  skipAllowed_ = true;
+  commandSkip_ = controlSkip_ = false;
+  variables_.remove("");
+
+  macroFiles_ = {"macro.iet"};
+  modes_ = CModeSettings{};
+  caret_ = CCaret{};
+  caret_.file = boot;
+  callStack_.clear();
+  deferredEvents_.clear();
+  debugMode_ = store.getInt("ini.DebugMode");
+  debugLevel_ = store.getInt("ini.DebugLevel");
+  for (CScriptBlock& command : eventCommands_) command = CScriptBlock{};
+  keyPushHandlers_.clear();
+
+  variables_.setInt("s.bgmvol", 1000);
+  variables_.setInt("s.sevol", 1000);
+  variables_.setInt("s.automodewait", 1000);
+  if (hooks_.loadGlobals) hooks_.loadGlobals();
+  variables_.setInt("s.opengles2capable", store.getBool("OpenGLES2Capable") ? 1 : 0);
+  variables_.setInt("s.engineversion", 1825);
+  variables_.setInt("s.minimumsupportversion", 1103);
+  variables_.setInt("s.savedataversion", 1000);
+  variables_.setString("s.datapath", store.getString("GameDataPath"));
+  variables_.setString("s.savepath", store.getString("SaveDataPath"));
+  variables_.setString("s.copyright", gameText(kCopyright));
+  variables_.setInt("s.status.automode", 0);
+  variables_.setInt("s.status.commandskip", 0);
+  variables_.setInt("s.status.controlskip", 0);
+  variables_.setInt("s.status.alreadyread", 0);
+  variables_.setString("s.builddate", buildDateText());
+
+  std::string name = boot;
+  if (loadScript(name)) return true;
+  caret_.file = name;
+  return false;
+}
+
+bool CVelmora::loadScript(std::string& name) {
+  if (scripts_.count(name)) return false;
+  if (scripts_.count(name + ".iet")) {
+    name += ".iet";
+    return false;
+  }
+  if (!tagSettingsRead_) {
+    tagSettings_ = readTagSettings();
+    tagSettingsRead_ = true;
+  }
+  CParsedScript parsed;
+  if (parseScriptFile(name, encoding_, tagSettings_, parsed)) return true;
+  for (CScriptBlock& block : parsed.blocks) {
+    // Load-time Lua runs once the Lua bridge is linked in; the command
+    // itself does nothing when it is reached later.
+    if (block.name() == "lua") block.parameters().erase("script");
+  }
+  for (const CScriptError& error : parsed.errors) log(1, name + error.lineText());
+  scripts_[name] = std::move(parsed);
+  return false;
+}
+
+bool CVelmora::jumpTo(const std::string& file, const std::string& label) {
+  std::string name = file.empty() ? caret_.file : file;
+  if (loadScript(name)) return true;
+  const CParsedScript& target = scripts_.at(name);
+  int32_t index = 0;
+  if (!label.empty()) {
+    auto found = target.labels.find(label);
+    if (found == target.labels.end()) return true;
+    index = found->second;
+  }
+  caret_ = CCaret{};
+  caret_.file = name;
+  caret_.index = index;
+  if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+  return false;
+}
+
+bool CVelmora::callAt(const std::string& file, const std::string& label) {
+  callStack_.push_back(caret_);
+  if (jumpTo(file, label)) {
+    callStack_.pop_back();
+    return true;
+  }
+  if (modes_.rclickMode) ++modes_.rclickDepth;
+  variables_.pushScope();
+  return false;
+}
+
+bool CVelmora::returnFromCall() {
+  if (callStack_.empty()) return true;
+  caret_ = callStack_.back();
+  callStack_.pop_back();
+  if (modes_.rclickMode) {
+    if (modes_.rclickDepth == 0) {
+      modes_.rclickMode = false;
+      if (hooks_.writeGlobals) hooks_.writeGlobals(false);
+    } else {
+      --modes_.rclickDepth;
+    }
+  }
+  variables_.popScope();
+  return false;
+}
+
+std::string CVelmora::where(const CScriptBlock& block) const {
+  return caret_.file + "(" + std::to_string(block.line()) + "): ";
+}
+
+void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated) {
+  std::string text;
+  for (const auto& [key, value] : written.parameters()) {
+    if (isControlName(key)) continue;
+    text += " " + key + "=\"" + value + "\"";
+    const std::string& result = evaluated.get(key);
+    if (!value.empty() && value[0] == '$') text += "(" + result + ")";
+  }
+  if (written.line() < 1) log(3, written.name() + text);
+  else log(3, where(written) + written.name() + text);
+}
+
+void CVelmora::execute(const CScriptBlock& written, bool replay) {
+  if (written.name().empty()) return;
+  CScriptBlock block = written;
+  evaluateParameters(variables_, block);
+  if (debugMode_ != 0 && !replay && !isControlName(block.name())) trace(written, block);
+
+  if (!replay && block.line() != -1 && hooks_.tagFilter) {
+    std::string error;
+    const bool consumed = hooks_.tagFilter(block, error);
+    if (!error.empty()) log(1, "[Lua] TagFilter " + block.name() + ": " + error);
+    else if (consumed) return;
+  }
+
+  auto handler = commands_.find(block.name());
+  if (handler != commands_.end()) {
+    handler->second(*this, block, replay);
+    return;
+  }
+  if (!callMacro(block)) log(1, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));
+}
+
+bool CVelmora::callMacro(const CScriptBlock& block) {
+  for (auto file = macroFiles_.rbegin(); file != macroFiles_.rend(); ++file) {
+    if (callAt(*file, block.name())) continue;
+    CVelmoraVariables* scope = variables_.topScope();
+    for (const auto& [key, value] : block.parameters()) scope->setString(key, value);
+    return true;
+  }
+  return false;
+}
+
+void CVelmora::advance() {
+  if (!caret_.pending.empty()) {
+    CScriptBlock block = std::move(caret_.pending.front());
+    caret_.pending.pop_front();
+    execute(block, false);
+    return;
+  }
+  const CParsedScript* current = script(caret_.file);
+  if (!current || caret_.index < 0 || static_cast<size_t>(caret_.index) >= current->blocks.size()) {
+    if (returnFromCall()) setState(STATE_QUITTING);
+    return;
+  }
+  const int32_t index = caret_.index++;
+  const std::string file = caret_.file;
+  // The handler may move the position or even reload scripts; run a copy.
+  const CScriptBlock block = current->blocks[static_cast<size_t>(index)];
+  trackAlreadyRead(file, index, block);
+  execute(block, false);
+}
+
+int CVelmora::runEventCommand(const CScriptBlock& command) {
+  if (command.name().empty()) return 1;
+  const bool hasTarget = command.has("file") || command.has("label");
+  const bool hasHandler = command.has("handler");
+  if (hasTarget) {
+    const bool failed = (command.has("call") && command.get("call") == "0")
+                            ? jumpTo(command.get("file"), command.get("label"))
+                            : callAt(command.get("file"), command.get("label"));
+    if (failed) return 1;
+  } else if (hasHandler) {
+    callStack_.push_back(caret_);
+    caret_ = CCaret{};
+  }
+  if (hasHandler) caret_.pending.emplace_back(command.get("handler"), command.parameters(), command.line());
+  return 0;
+}
+
+void CVelmora::log(int level, const std::string& text) {
+  if (debugMode_ == 0 || debugLevel_ < level) return;
+  std::string line(callStack_.size() * 2, ' ');
+  line += text.substr(0, 10240);
+  line += '\n';
+  if (debugMode_ == 1) {
+    platform::consoleWrite(encoding_ == ENCODING_UTF8 ? line : CCodePage::toUtf8(line, encoding_));
+  } else if (debugMode_ == 2) {
+    memoryLog_ += line;
+  }
+}
+
+void CVelmora::render() {
+  if (hooks_.render) hooks_.render();
+}
+
+void CVelmora::onQuit() {
+  if (hooks_.onQuit) hooks_.onQuit();
+}
+
+void CVelmora::toggleFullscreen() {
+  if (usesSoftwareRenderer() || !window_) return;
+  window_->toggleFullscreen();
+  displayResize();
+}
+
+void CVelmora::reloadScripts() {
+  scripts_.clear();
+  for (CCaret& entry : callStack_) {
+    if (!entry.file.empty()) loadScript(entry.file);
+  }
+  if (!caret_.file.empty()) loadScript(caret_.file);
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The engine core: it owns the running game's state and runs its scripts.
+// One command table maps names to handlers (each subsystem registers its
+// own); any other name is a macro call. The position in the scripts is a
+// caret with the conditions of its current wait; calls push it on a stack.
+// Once a frame, frameStep runs every command up to the next wait.
+// Main thread only.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/engine_core.h"
+#include "app/key_config.h"
+#include "script/engine_hooks.h"
+#include "script/parsed_script.h"
+#include "script/script_block.h"
+#include "script/velmora_variables.h"
+
+class CIni;
+class CMainWindow;
+
+class CVelmora : public IEngineCore {
+ public:
+  // Interpreter states.
+  enum State : int32_t {
+    STATE_RUNNING = 0,
+    STATE_CLICK_WAIT = 1,
+    STATE_TRANSITION = 2,
+    STATE_STOPPED = 3,
+    STATE_WAIT = 4,
+    STATE_HIDDEN = 5,
+    STATE_BACKLOG = 6,
+    STATE_MOVIE = 7,
+    STATE_HTTP = 8,
+    STATE_DIALOG_OPEN = 9,
+    STATE_RESTORING = 12,
+    STATE_QUITTING = 13,
+  };
+
+  // Event commands, by index.
+  enum Event : int {
+    EVENT_AUTOMODE_IN = 0,
+    EVENT_AUTOMODE_OUT = 1,
+    EVENT_COMMANDSKIP_IN = 2,
+    EVENT_COMMANDSKIP_OUT = 3,
+    EVENT_CONTROLSKIP_IN = 4,
+    EVENT_CONTROLSKIP_OUT = 5,
+    EVENT_HIDE_IN = 6,
+    EVENT_HIDE_OUT = 7,
+    EVENT_BACKLOG_IN = 8,
+    EVENT_BACKLOG_OUT = 9,
+    EVENT_DIRECTION_CHANGE = 10,
+    EVENT_COUNT = 11,
+  };
+
+  // The execution position and the conditions of its wait.
+  class CCaret : public ISerializable {
+   public:
+    std::string file;
+    int32_t index = 0;
+    uint32_t deadline = 0;  // frame-clock ms; 0: none
+    bool waitTextAppear = false;
+    bool waitTextFinish = false;
+    bool waitSound = false;
+    std::string sound;
+    bool waitLayer = false;
+    std::string layer;
+    std::deque<CScriptBlock> pending;  // run before the next block of the file
+    bool input = false;                // the wait also ends on a click
+    CScriptBlock stored;
+    int32_t state = STATE_RUNNING;
+    int32_t previousState = STATE_RUNNING;
+
+    // A wait on the clock or the text is pending.
+    bool isWaiting() const { return deadline != 0 || waitTextAppear || waitTextFinish; }
+    void clearWait();
+
+    void serialize(CTaggedArchive& archive) const override;
+    void deserialize(CTaggedArchive& archive) override;
+  };
+
+  using THandler = std::function<void(CVelmora& engine, CScriptBlock& block, bool replay)>;
+
+  explicit CVelmora(CMainWindow* window);
+  ~CVelmora() override;
+
+  // IEngineCore.
+  bool initialise() override;
+  void frameStep(uint32_t time) override;
+  int state() const override { return caret_.state; }
+  bool isSkipping() const override { return skipAllowed_ && (commandSkip_ || controlSkip_); }
+  void render() override;
+  void onQuit() override;
+  void displayResize() override {}
+  void toggleFullscreen() override;
+  bool usesSoftwareRenderer() const override { return false; }
+
+  // The command table.
+  void registerCommand(const std::string& name, THandler handler) { commands_[name] = std::move(handler); }
+  bool hasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+
+  // Scripts and the position.
+  bool loadScript(std::string& name);
+  bool jumpTo(const std::string& file, const std::string& label);
+  bool callAt(const std::string& file, const std::string& label);
+  bool returnFromCall();
+  void execute(const CScriptBlock& block, bool replay);
+  int runEventCommand(const CScriptBlock& command);
+  // One step of the running state: the next pending or file block.
+  void advance();
+
+  // States and modes.
+  void setState(int32_t state);
+  void resume();
+  void setAutoMode(bool on, bool forced = false);
+  void setAutoModeAllowed(bool allowed);
+  void setCommandSkip(bool on, bool forced = false);
+  void setControlSkip(bool on, bool forced = false);
+  void setSkipAllowed(bool allowed);
+  // Starts the appearance of the text printed since the last start.
+  void startTextAppearance();
+
+  // The log: written when the debug mode is not 0 and level is at most the
+  // debug level; indented by the call depth. Text in the game encoding.
+  void log(int level, const std::string& text);
+  // "file(line): " of the current file and the block's line.
+  std::string where(const CScriptBlock& block) const;
+  // The log lines kept in debug mode 2.
+  const std::string& memoryLog() const { return memoryLog_; }
+
+  // State the command handlers work on.
+  CCaret& caret() { return caret_; }
+  const CCaret& caret() const { return caret_; }
+  std::deque<CCaret>& callStack() { return callStack_; }
+  CVelmoraVariables& variables() { return variables_; }
+  CVelmoraKeyConfig& keyConfig() { return *keyConfig_; }
+  CEngineHooks& hooks() { return hooks_; }
+  CMainWindow* window() const { return window_; }
+  std::mt19937& random() { return random_; }
+  int encoding() const { return encoding_; }
+  uint32_t frameTime() const { return frameTime_; }
+  std::vector<std::string>& macroFiles() { return macroFiles_; }
+  std::vector<CScriptBlock>& eventCommands() { return eventCommands_; }
+  std::map<int32_t, CScriptBlock>& keyPushHandlers() { return keyPushHandlers_; }
+  const CParsedScript* script(const std::string& file) const;
+
+  // Play modes and their switches.
+  bool autoMode() const { return autoMode_; }
+  bool commandSkip() const { return commandSkip_; }
+  bool controlSkip() const { return controlSkip_; }
+  struct CModeSettings {
+    bool autoModeAllowed = false;
+    bool stopByClick = true;
+    bool stopByStop = true;
+    std::map<std::string, std::string> indicatorLayers;  // message layer → layer id
+    std::vector<std::string> voices;                     // sounds that hold automatic advance
+    bool skipUnread = false;
+    bool alreadyRead = true;
+    bool rclickEnabled = false;
+    std::string rclickFile = "rclick.iet";
+    bool rclickMode = false;
+    int32_t rclickDepth = 0;
+    bool rclickRequest = false;
+    bool hideRequest = false;
+    bool backlogRequest = false;
+    bool hideAllowed = true;
+    bool backlogEnabled = true;
+    int32_t autosaveMode = 0;
+    std::string currentMessageLayer;
+  };
+  CModeSettings& modes() { return modes_; }
+  int32_t debugMode() const { return debugMode_; }
+
+ private:
+  void registerCommands();
+  void trace(const CScriptBlock& written, const CScriptBlock& evaluated);
+  bool callMacro(const CScriptBlock& block);
+  void trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block);
+  // The waiting states 1, 3 and 4; true when the frame's work is done.
+  bool stepWaiting(uint32_t time, bool& returnNow);
+  void modeKeys();
+  void reloadScripts();
+  void setAlreadyReadStatus(int32_t value);
+
+  CMainWindow* window_;
+  CEngineHooks hooks_;
+  std::unordered_map<std::string, THandler> commands_;
+  std::unique_ptr<CVelmoraKeyConfig> keyConfig_;
+  CVelmoraVariables variables_;
+  std::mt19937 random_;
+  int encoding_ = 0;
+  std::map<std::string, CParsedScript> scripts_;
+  std::shared_ptr<const CIni> tagSettings_;
+  bool tagSettingsRead_ = false;
+  std::vector<std::string> macroFiles_;
+  std::map<std::string, std::set<int32_t>> alreadyRead_;
+  CCaret caret_;
+  std::deque<CCaret> callStack_;
+  std::vector<CScriptBlock> eventCommands_;
+  std::deque<CScriptBlock> deferredEvents_;
+  std::map<int32_t, CScriptBlock> keyPushHandlers_;
+  CModeSettings modes_;
+  bool autoMode_ = false;
+  bool commandSkip_ = false;
+  bool controlSkip_ = false;
+  bool skipAllowed_ = true;
+  int32_t direction_ = 0;
+  int32_t previousDirection_ = 0;
+  uint32_t frameTime_ = 0;
+  int32_t debugMode_ = 0;
+  int32_t debugLevel_ = 0;
+  std::string memoryLog_;
+};
+
+// The engine's commands, registered by the owners of each group.
+void registerControlCommands(CVelmora& engine);
+void registerModeCommands(CVelmora& engine);
+void registerHostCommands(CVelmora& engine);
+void registerVarCommand(CVelmora& engine);

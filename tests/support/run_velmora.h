@@ -1,0 +1,50 @@
+#pragma once
+// Runs the velmora executable headless on a game folder and collects what
+// it printed: for tests that drive the whole engine.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_folder.h"
+
+struct VelmoraRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+
+  bool logged(const std::string& text) const { return err.find(text) != std::string::npos; }
+  size_t count(const std::string& text) const {
+    size_t n = 0;
+    for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+inline std::string slurpFile(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// velmora ARGUMENTS, with message boxes on stderr.
+inline VelmoraRun runVelmora(const std::string& arguments) {
+  TempFolder outputs;
+  const std::string out = outputs.str() + "/out", err = outputs.str() + "/err";
+  const std::string command = std::string("VELMORA_NO_MESSAGE_BOXES=1 ") + VELMORA_BINARY_DIR + "/bin/velmora " +
+                              arguments + " >" + out + " 2>" + err;
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurpFile(out), slurpFile(err)};
+}
+
+// A game run headless on the fixed-step clock for at most `frames` frames,
+// with the input timeline `input` (may be empty).
+inline VelmoraRun playGame(const TempFolder& game, int frames, const std::string& input = "") {
+  std::string arguments = "--headless --fixed-step --frames " + std::to_string(frames) + " ";
+  if (!input.empty()) {
+    game.write("input.txt", input);
+    arguments += "--input " + game.str() + "/input.txt ";
+  }
+  return runVelmora(arguments + game.str());
+}
