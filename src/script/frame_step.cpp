@@ -277,13 +277,19 @@ void CVelmora::startTextAppearance() {
 }
 
 void CVelmora::setAlreadyReadStatus(int32_t value) {
-  if (variables_.getInt("s.status.alreadyread") != value) variables_.setInt("s.status.alreadyread", value);
+  if (alreadyReadStatus_ == value) return;
+  alreadyReadStatus_ = value;
+  variables_.setInt("s.status.alreadyread", value);
 }
 
 void CVelmora::trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block) {
   if (!modes_.alreadyRead || block.name() == "alreadyread") return;
-  auto& read = alreadyRead_[file];
-  if (read.insert(index).second) {
+  // Consecutive commands come from the same file: keep its record at hand.
+  if (!readRecord_ || readRecordFile_ != file) {
+    readRecord_ = &alreadyRead_[file];
+    readRecordFile_ = file;
+  }
+  if (readRecord_->insert(index).second) {
     if (!modes_.skipUnread) setCommandSkip(false);
     setAlreadyReadStatus(0);
   } else {

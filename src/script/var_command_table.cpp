@@ -1,6 +1,5 @@
 // The var command entered into the engine's table.
 
-#include "app/dynamic_variables.h"
 #include "script/var_command.h"
 #include "script/var_context.h"
 #include "script/velmora.h"
@@ -20,14 +19,13 @@ IVarEngineInfo& engineInfo() {
 void registerVarCommand(CVelmora& engine) {
   engine.registerCommand("var", [](CVelmora& e, CScriptBlock& block, bool) {
     static CVelmoraPackFileFactory files;
-    const CDynamicVariables& store = CDynamicVariables::instance();
     CVarContext context{.variables = e.variables(),
                         .random = e.random(),
                         .encoding = e.encoding(),
                         .log = [&e](int level, const std::string& line) { e.log(level, line); },
                         .scriptFile = e.caret().file,
-                        .gameFolder = store.getString("GameDataPath"),
-                        .saveFolder = store.getString("SaveDataPath"),
+                        .gameFolder = e.gameFolder(),
+                        .saveFolder = e.saveFolder(),
                         .files = &files,
                         .info = &engineInfo()};
     runVarCommand(context, block);

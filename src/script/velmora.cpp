@@ -85,13 +85,16 @@ bool CVelmora::initialise() {
   variables_.setInt("s.engineversion", 1825);
   variables_.setInt("s.minimumsupportversion", 1103);
   variables_.setInt("s.savedataversion", 1000);
-  variables_.setString("s.datapath", store.getString("GameDataPath"));
-  variables_.setString("s.savepath", store.getString("SaveDataPath"));
+  gameFolder_ = store.getString("GameDataPath");
+  saveFolder_ = store.getString("SaveDataPath");
+  variables_.setString("s.datapath", gameFolder_);
+  variables_.setString("s.savepath", saveFolder_);
   variables_.setString("s.copyright", gameText(kCopyright));
   variables_.setInt("s.status.automode", 0);
   variables_.setInt("s.status.commandskip", 0);
   variables_.setInt("s.status.controlskip", 0);
   variables_.setInt("s.status.alreadyread", 0);
+  alreadyReadStatus_ = 0;
   variables_.setString("s.builddate", buildDateText());
 
   std::string name = boot;
@@ -226,10 +229,11 @@ void CVelmora::advance() {
     return;
   }
   const int32_t index = caret_.index++;
-  const std::string file = caret_.file;
-  // The handler may move the position or even reload scripts; run a copy.
-  const CScriptBlock block = current->blocks[static_cast<size_t>(index)];
-  trackAlreadyRead(file, index, block);
+  // Parsed scripts stay where they are while commands run (the cache only
+  // grows; it is emptied between frames, by the debug reload), so the
+  // block is run in place.
+  const CScriptBlock& block = current->blocks[static_cast<size_t>(index)];
+  trackAlreadyRead(caret_.file, index, block);
   execute(block, false);
 }
 

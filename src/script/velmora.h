@@ -178,6 +178,8 @@ class CVelmora : public IEngineCore {
   };
   CModeSettings& modes() { return modes_; }
   int32_t debugMode() const { return debugMode_; }
+  const std::string& gameFolder() const { return gameFolder_; }
+  const std::string& saveFolder() const { return saveFolder_; }
 
  private:
   void registerCommands();
@@ -202,6 +204,9 @@ class CVelmora : public IEngineCore {
   bool tagSettingsRead_ = false;
   std::vector<std::string> macroFiles_;
   std::map<std::string, std::set<int32_t>> alreadyRead_;
+  std::set<int32_t>* readRecord_ = nullptr;  // alreadyRead_ of readRecordFile_
+  std::string readRecordFile_;
+  int32_t alreadyReadStatus_ = 0;             // what s.status.alreadyread was set to
   CCaret caret_;
   std::deque<CCaret> callStack_;
   std::vector<CScriptBlock> eventCommands_;
@@ -218,6 +223,8 @@ class CVelmora : public IEngineCore {
   int32_t debugMode_ = 0;
   int32_t debugLevel_ = 0;
   std::string memoryLog_;
+  std::string gameFolder_;
+  std::string saveFolder_;
 };
 
 // The engine's commands, registered by the owners of each group.
