@@ -55,7 +55,7 @@ void registerControlCommands(CVelmora& engine) {
   engine.registerCommand("vibrate", [](CVelmora&, CScriptBlock&, bool) {});
   engine.registerCommand("tag", [](CVelmora& e, CScriptBlock& block, bool replay) {
     CScriptBlock command;
-    if (blockFromCommaText(block.get("data"), block.line(), command)) {
+    if (blockFromCommaText(block.get("data"), block.line(), command, e.encoding())) {
       e.log(1, e.where(block) + gameText(kInvalidParameters));
       return;
     }

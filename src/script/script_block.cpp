@@ -10,7 +10,11 @@ constexpr std::uint32_t kTagLine = 2;
 constexpr std::uint32_t kTagName = 3;
 constexpr std::uint32_t kTagParameters = 4;
 
-bool isShiftJisLead(char byte) { return isLeadByte(static_cast<unsigned char>(byte), nullptr, ENCODING_SHIFT_JIS); }
+// Only Shift_JIS has trail bytes that can be ',' or '\'; EUC-JP and UTF-8
+// never repeat an ASCII byte inside a character.
+bool takesTrail(char byte, int encoding) {
+  return encoding == ENCODING_SHIFT_JIS && isLeadByte(static_cast<unsigned char>(byte), nullptr, ENCODING_SHIFT_JIS);
+}
 
 }  // namespace
 
@@ -19,14 +23,14 @@ std::string CScriptBlock::get(const std::string& key, const std::string& fallbac
   return found == parameters_.end() ? fallback : found->second;
 }
 
-std::string CScriptBlock::commaText() const {
+std::string CScriptBlock::commaText(int encoding) const {
   std::string text = name_;
   for (const auto& [key, value] : parameters_) {
     text += ',';
     text += key;
     text += ',';
     for (std::size_t i = 0; i < value.size(); ++i) {
-      if (isShiftJisLead(value[i]) && i + 1 < value.size()) {
+      if (takesTrail(value[i], encoding) && i + 1 < value.size()) {
         text += value[i];
         text += value[++i];
         continue;
@@ -64,11 +68,11 @@ void CScriptBlock::deserialize(CTaggedArchive& archive) {
   }
 }
 
-std::vector<std::string> splitCommaText(std::string_view text) {
+std::vector<std::string> splitCommaText(std::string_view text, int encoding) {
   std::vector<std::string> fields(1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (isShiftJisLead(c) && i + 1 < text.size()) {
+    if (takesTrail(c, encoding) && i + 1 < text.size()) {
       fields.back() += c;
       fields.back() += text[++i];
     } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == ',') {
@@ -83,8 +87,8 @@ std::vector<std::string> splitCommaText(std::string_view text) {
   return fields;
 }
 
-bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block) {
-  std::vector<std::string> fields = splitCommaText(text);
+bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block, int encoding) {
+  std::vector<std::string> fields = splitCommaText(text, encoding);
   if (fields.size() % 2 == 0) return true;
   TScriptParameters parameters;
   for (std::size_t i = 1; i + 1 < fields.size(); i += 2) parameters[fields[i]] = std::move(fields[i + 1]);

@@ -5,9 +5,9 @@
 //
 // Texts are bytes in the game's encoding. The comma text is the form in which
 // commands are handed to scripts and back (the var command's tag lists, the
-// tag command); it is Shift_JIS-aware whatever the game's encoding, so that a
-// comma that is the second byte of a double-byte character is never escaped
-// nor split.
+// tag command); in a Shift_JIS game a comma that is the second byte of a
+// double-byte character is never escaped nor split (the encoding argument;
+// the other encodings never repeat an ASCII byte inside a character).
 
 #include <cstdint>
 #include <map>
@@ -47,7 +47,7 @@ class CScriptBlock : public ISerializable {
 
   // name, then ",key,value" for each parameter, every ',' of a value written
   // as "\,". Keys are written as they are.
-  std::string commaText() const;
+  std::string commaText(int encoding = 0) const;
 
   // file(line): [name key="value" ...] suffix — the form of trace and error
   // lines.
@@ -72,10 +72,10 @@ class CScriptBlock : public ISerializable {
 // Splits a comma text into its fields: a '\' before a ',' makes the comma
 // part of the field and is dropped; any other '\' stays; a Shift_JIS
 // double-byte character is never split. The empty text is one empty field.
-std::vector<std::string> splitCommaText(std::string_view text);
+std::vector<std::string> splitCommaText(std::string_view text, int encoding = 0);
 
 // The block a comma text describes: the first field is the name, then
 // name/value pairs (a repeated name keeps its last value). False on success;
 // true when the field count is even (a name without its value), and then
 // `block` is left alone.
-bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block);
+bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block, int encoding = 0);

@@ -38,7 +38,7 @@ void storeSound(CVarCall& call, const std::string& prefix, const CVarSoundState&
 void storePage(CVarCall& call, const CVarPage& page, bool withFonts) {
   std::vector<std::string> elements;
   if (withFonts) elements = page.fontStyles;
-  for (const CScriptBlock& command : page.commands) elements.push_back(command.commaText());
+  for (const CScriptBlock& command : page.commands) elements.push_back(command.commaText(call.context().encoding));
   call.setArray(call.name(), elements);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "storage/encoding.h"
 #include "storage/tagged_archive.h"
 
 namespace {
@@ -39,6 +40,9 @@ TEST(ScriptBlockTest, SplitCommaText) {
   EXPECT_THAT(splitCommaText("a,b\\,c,\\d,"), ElementsAre("a", "b,c", "\\d", ""));
   EXPECT_THAT(splitCommaText("\\"), ElementsAre("\\"));
   EXPECT_THAT(splitCommaText("\x81,,x"), ElementsAre("\x81,", "x"));
+  // In UTF-8 a value ending in "あ" (E3 81 82) keeps the comma after it.
+  EXPECT_THAT(splitCommaText("a,\xE3\x81\x82,b", ENCODING_UTF8), ElementsAre("a", "\xE3\x81\x82", "b"));
+  EXPECT_EQ(CScriptBlock("p", {{"k", "\xE3\x81\x82,"}}, 0).commaText(ENCODING_UTF8), "p,k,\xE3\x81\x82\\,");
   CScriptBlock block("kept", {}, 1);
   EXPECT_TRUE(blockFromCommaText("lyprop,id", 1, block));
   EXPECT_EQ(block.name(), "kept");
