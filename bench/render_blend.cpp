@@ -1,5 +1,6 @@
 // Blend throughput at 1920x1080 beside a memcpy of the same bytes measured
-// in the same run. Counters: ms per frame, and x_memcpy = time / memcpy time
+// in the same run, for each routine's selected (fastest) form and its scalar
+// one. Counters: ms per frame, and x_memcpy = time / memcpy time
 // (the goal for normal mode with an alpha source is <= 2, i.e. at least half
 // the speed of memcpy; 8 alpha layers composed should take <= 4 ms).
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "render/blend_routines.h"
@@ -73,14 +75,8 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-// Args: target format, mode, source format, opaque, vector (1) or scalar (0).
-void BM_Blend(benchmark::State& state) {
-  const int targetFormat = static_cast<int>(state.range(0));
-  const int mode = static_cast<int>(state.range(1));
-  const int sourceFormat = static_cast<int>(state.range(2));
-  const bool opaque = state.range(3) != 0;
-  const TBlendRoutine routine = state.range(4) ? selectBlendRoutine(targetFormat, mode, sourceFormat, opaque)
-                                               : selectScalarBlendRoutine(targetFormat, mode, sourceFormat, opaque);
+// One blend routine over a full frame.
+void runBlend(benchmark::State& state, TBlendRoutine routine, int targetFormat, int sourceFormat, bool opaque) {
   CSurface source;
   CSurface target;
   fillPixels(source, sourceFormat, 1);
@@ -96,24 +92,44 @@ void BM_Blend(benchmark::State& state) {
   }
   report(state, seconds, state.iterations());
 }
-BENCHMARK(BM_Blend)
-    ->ArgNames({"target", "mode", "source", "opaque", "vector"})
-    ->ArgsProduct({{1}, {0, 1}, {1, 2}, {1, 0}, {1}})
-    ->Args({1, 0, 2, 1, 0})
-    ->Args({2, 0, 2, 1, 1})
-    ->Args({2, 0, 2, 0, 1})
-    ->Args({1, 2, 2, 1, 1})
-    ->Args({1, 4, 2, 1, 1})
-    ->Unit(benchmark::kMillisecond);
+
+// Every routine in its selected form and its scalar form, and in the SSE2
+// form where a wider one is selected. Names: BM_Blend/<target format>/<mode>/
+// <source format>/<opaque or translucent>/<form>.
+const bool kBlendBenchmarksRegistered = [] {
+  for (int target : {1, 2}) {
+    for (int mode : {0, 1, 2, 3, 4}) {
+      for (int source : {2, 1}) {
+        if (mode == 3 && source == 2) continue;  // mode 3 ignores the source format
+        for (bool opaque : {true, false}) {
+          const TBlendRoutine selected = selectBlendRoutine(target, mode, source, opaque);
+          const TBlendRoutine sse2 = selectSse2BlendRoutine(target, mode, source, opaque);
+          const TBlendRoutine scalar = selectScalarBlendRoutine(target, mode, source, opaque);
+          const std::string name = "BM_Blend/target:" + std::to_string(target) + "/mode:" + std::to_string(mode) +
+                                   "/source:" + std::to_string(source) + (opaque ? "/opaque" : "/translucent");
+          const auto add = [&](const char* form, TBlendRoutine routine) {
+            benchmark::RegisterBenchmark((name + "/" + form).c_str(), runBlend, routine, target, source, opaque)
+                ->Unit(benchmark::kMillisecond);
+          };
+          add(selected == sse2 ? "selected(sse2)" : "selected(avx2)", selected);
+          if (selected != sse2) add("sse2", sse2);
+          add("scalar", scalar);
+        }
+      }
+    }
+  }
+  return true;
+}();
 
 // A frame of 8 full-screen alpha layers (source format 2, normal mode,
 // full opacity) composed onto an opaque frame.
+// Arg: selected form (1) or scalar (0).
 void BM_ComposeEightAlphaLayers(benchmark::State& state) {
   std::vector<CSurface> layers(8);
   for (int i = 0; i < 8; ++i) fillPixels(layers[i], 2, 10 + i);
   CSurface frame;
   fillPixels(frame, 1, 3);
-  const TBlendRoutine routine = selectBlendRoutine(1, 0, 2, true);
+  const TBlendRoutine routine = state.range(0) ? selectBlendRoutine(1, 0, 2, true) : selectScalarBlendRoutine(1, 0, 2, true);
   const CBlendArea area{0, 0, 0, 0, kWidth, kHeight};
   double seconds = 0;
   for (auto _ : state) {
@@ -124,6 +140,6 @@ void BM_ComposeEightAlphaLayers(benchmark::State& state) {
   }
   report(state, seconds, state.iterations());
 }
-BENCHMARK(BM_ComposeEightAlphaLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeEightAlphaLayers)->ArgName("selected")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/entry.h"
 #include "app/launch_options.h"
+#include "display/engine_display.h"
 #include "render/png_writer.h"
 #include "script/velmora.h"
 
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   EngineParts parts;
-  parts.engineFactory = [](CMainWindow& window) { return std::make_unique<CVelmora>(&window); };
+  parts.engineFactory = [](CMainWindow& window) -> std::unique_ptr<IEngineCore> {
+    auto engine = std::make_unique<CVelmora>(&window);
+    if (attachDisplaySystem(*engine, window)) return nullptr;
+    return engine;
+  };
   parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
     return writePng(path, pixels, width, height, pitch, false);
   };

@@ -155,6 +155,7 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
                                std::to_string(client.height) + "\n");
       }
       window.run();
+      runner.finish(window.frameCount());
       if (options.verbose) platform::consoleWrite("velmora: quit after " + std::to_string(window.frameCount()) + " frames\n");
       if (runner.failures()) status = kExitStartupFailed;
     }

@@ -36,7 +36,7 @@ void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     const platform::CPlatformWindow* window = window_.getHandle();
-    if (!window || !window->captureFrame(pixels, width, height)) {
+    if (!window || window->captureFrame(pixels, width, height)) {
       platform::consoleWrite("velmora: --snapshot " + std::to_string(number) + ": no picture has been shown yet\n");
       ++failures_;
     } else if (writer_(CCodePage::fromUtf8(snapshot.path, platform::textEncoding()), pixels.data(), width, height, width * 4)) {
@@ -52,5 +52,14 @@ void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
     if (options_.verbose) platform::consoleWrite("velmora: " + std::to_string(number) + " frames run, quitting\n");
     // The close box's path, so the game's quit handling runs as it would.
     platform::postMessage({platform::WM_CLOSE, 0, 0});
+  }
+}
+
+void CHeadlessRunner::finish(uint64_t framesRun) {
+  for (const SnapshotRequest& snapshot : options_.snapshots) {
+    if (snapshot.frame <= framesRun) continue;
+    platform::consoleWrite("velmora: --snapshot " + std::to_string(snapshot.frame) + ": the game ended after " +
+                           std::to_string(framesRun) + " frames\n");
+    ++failures_;
   }
 }

@@ -30,6 +30,9 @@ class CHeadlessRunner : public IFrameObserver {
   void frameStarting(uint64_t number) override;
   void frameDone(uint64_t number, bool rendered) override;
 
+  // After the loop ended: snapshots of frames that never ran count as
+  // failures, each reported.
+  void finish(uint64_t framesRun);
   // Snapshots that could not be written.
   int failures() const { return failures_; }
 

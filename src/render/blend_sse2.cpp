@@ -134,7 +134,7 @@ void blendSse2(ISurface& target, const ISurface& source, const CBlendArea& area,
 
 }  // namespace
 
-TBlendRoutine selectBlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
+TBlendRoutine selectSse2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
   TBlendRoutine routine = nullptr;
   withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) { routine = &blendSse2<decltype(kind)>; });
   return routine;
@@ -142,7 +142,7 @@ TBlendRoutine selectBlendRoutine(int targetFormat, int mode, int sourceFormat, b
 
 #else
 
-TBlendRoutine selectBlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
+TBlendRoutine selectSse2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
   return selectScalarBlendRoutine(targetFormat, mode, sourceFormat, opaque);
 }
 

@@ -24,6 +24,7 @@
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 
+class CDisplaySystem;
 class CIni;
 class CMainWindow;
 
@@ -101,7 +102,15 @@ class CVelmora : public IEngineCore {
   void onQuit() override;
   void displayResize() override {}
   void toggleFullscreen() override;
-  bool usesSoftwareRenderer() const override { return false; }
+  bool usesSoftwareRenderer() const override { return softwareRenderer_; }
+
+  // The display system the engine owns from now on (it answers the display
+  // hooks); softwareRenderer tells whether it draws in software.
+  void setDisplaySystem(std::shared_ptr<CDisplaySystem> display, bool softwareRenderer) {
+    display_ = std::move(display);
+    softwareRenderer_ = softwareRenderer;
+  }
+  CDisplaySystem* displaySystem() const { return display_.get(); }
 
   // The command table.
   void registerCommand(const std::string& name, THandler handler) { commands_[name] = std::move(handler); }
@@ -194,6 +203,9 @@ class CVelmora : public IEngineCore {
 
   CMainWindow* window_;
   CEngineHooks hooks_;
+  // After the hooks, so that it goes first.
+  std::shared_ptr<CDisplaySystem> display_;
+  bool softwareRenderer_ = false;
   std::unordered_map<std::string, THandler> commands_;
   std::unique_ptr<CVelmoraKeyConfig> keyConfig_;
   CVelmoraVariables variables_;

@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "support/real_fixtures.h"
+
 namespace {
 
 constexpr int kShiftJis = 0;
 constexpr int kEuc = 1;
 constexpr int kUtf8 = 2;
 
-// The shared third-party fixtures live beside the source tree unless
-// VELMORA_FIXTURES names their folder.
-std::string textFixtures() {
-  const char* root = std::getenv("VELMORA_FIXTURES");
-  return std::string(root && *root ? root : VELMORA_SOURCE_DIR "/../shared/fixtures/real") + "/text/";
-}
+std::string textFixtures() { return realFixtures() + "text/"; }
 
 std::string readFixture(const std::string& relative) {
   std::ifstream file(textFixtures() + relative, std::ios::binary);

@@ -76,32 +76,68 @@ void fillRandom(CSurface& surface, std::mt19937& random) {
     for (int i = 0; i < surface.getPitch(); ++i) surface.getRow(y)[i] = interestingByte(random);
 }
 
+struct Form {
+  const char* name;
+  TBlendRoutine routine;
+};
+
+// Every form of a combination this machine can run: scalar, SSE2, AVX2.
+std::vector<Form> formsOf(const Combination& c) {
+  std::vector<Form> forms{{"scalar", selectScalarBlendRoutine(c.target, c.mode, c.source, c.opaque)},
+                          {"sse2", selectSse2BlendRoutine(c.target, c.mode, c.source, c.opaque)}};
+  if (const TBlendRoutine avx2 = selectAvx2BlendRoutine(c.target, c.mode, c.source, c.opaque))
+    forms.push_back({"avx2", avx2});
+  return forms;
+}
+
+TEST(BlendRoutines, TheChosenRoutineIsTheWidestForm) {
+  for (const Combination& c : allCombinations()) {
+    const std::vector<Form> forms = formsOf(c);
+    for (const Form& form : forms) ASSERT_NE(form.routine, nullptr) << form.name << " " << c.name();
+    EXPECT_EQ(selectBlendRoutine(c.target, c.mode, c.source, c.opaque), forms.back().routine) << c.name();
+  }
+}
+
 TEST(BlendRoutines, EveryRoutineMatchesTheReferenceOnRandomPixels) {
   std::mt19937 random(20261213);
   for (const Combination& c : allCombinations()) {
-    const TBlendRoutine vector = selectBlendRoutine(c.target, c.mode, c.source, c.opaque);
-    const TBlendRoutine scalar = selectScalarBlendRoutine(c.target, c.mode, c.source, c.opaque);
-    ASSERT_NE(vector, nullptr) << c.name();
-    ASSERT_NE(scalar, nullptr) << c.name();
-    for (int round = 0; round < 6; ++round) {
+    const std::vector<Form> forms = formsOf(c);
+    for (int round = 0; round < 12; ++round) {
       CSurface source;
       CSurface target;
       ASSERT_FALSE(source.create(41, 9, c.source, 0));
       ASSERT_FALSE(target.create(37, 11, c.target, 0));
       fillRandom(source, random);
       fillRandom(target, random);
-      // Odd widths and offsets exercise the vector loop and its scalar tail.
-      const CBlendArea area{static_cast<int>(random() % 4),      static_cast<int>(random() % 2),
-                            static_cast<int>(random() % 5),      static_cast<int>(random() % 3),
-                            30 + static_cast<int>(random() % 3), 7};
+      // Runs of transparent source pixels, as in real art, for the paths
+      // that skip them.
+      if (round % 3 == 1)
+        for (int y = 0; y < source.getHeight(); ++y)
+          for (int x = 4 + y; x < 21 + y; ++x) source.getRow(y)[x * 4 + 3] = 0;
+      // Odd widths and offsets exercise the vector loops and their scalar
+      // tails: half the rounds near the full width, half anywhere from 1.
+      const int width = round % 2 ? 1 + static_cast<int>(random() % 32) : 30 + static_cast<int>(random() % 3);
+      const CBlendArea area{static_cast<int>(random() % 4), static_cast<int>(random() % 2),
+                            static_cast<int>(random() % 5), static_cast<int>(random() % 3),
+                            width,                          7};
       const int opacities[] = {0, 1, 127, 128, 254, static_cast<int>(random() % 255)};
-      const int a = c.opaque ? 255 : opacities[round];
+      const int a = c.opaque ? 255 : opacities[round % 6];
       // The key is a source pixel's colour with other high bits, so that
       // some pixels match on the low 24 bits only.
       const uint32_t key = pixelAt(source, area.sourceX + 3, area.sourceY) & 0xFFFFFF;
       if (c.mode == 3) setPixel(source, area.sourceX + 6, area.sourceY + 1, key | 0x5A000000);
-      checkAgainstReference(scalar, c, source, target, area, a, key, "scalar");
-      checkAgainstReference(vector, c, source, target, area, a, key, "vector");
+      for (const Form& form : forms) checkAgainstReference(form.routine, c, source, target, area, a, key, form.name);
+    }
+  }
+}
+
+// Fills source and target so that the channels of the 256 x 256 pixels take
+// every (source, target) value pair.
+void fillChannelPairs(CSurface& source, CSurface& target, int sa, int da) {
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      setPixel(source, x, y, static_cast<uint32_t>(x | (255 - y) << 8 | (x ^ y) << 16 | sa << 24));
+      setPixel(target, x, y, static_cast<uint32_t>(y | x << 8 | (255 - x) << 16 | da << 24));
     }
   }
 }
@@ -117,18 +153,31 @@ TEST(BlendRoutines, EveryRoutineMatchesTheReferenceOnAllChannelPairs) {
     const CBlendArea area{0, 0, 0, 0, 256, 256};
     for (int sa : {0, 1, 128, 255}) {
       for (int da : {0, 1, 254, 255}) {
-        for (int y = 0; y < 256; ++y) {
-          for (int x = 0; x < 256; ++x) {
-            setPixel(source, x, y, static_cast<uint32_t>(x | (255 - y) << 8 | (x ^ y) << 16 | sa << 24));
-            setPixel(target, x, y, static_cast<uint32_t>(y | x << 8 | (255 - x) << 16 | da << 24));
-          }
-        }
-        for (int a : c.opaque ? std::vector<int>{255} : std::vector<int>{1, 200, 254}) {
-          checkAgainstReference(selectBlendRoutine(c.target, c.mode, c.source, c.opaque), c, source, target, area, a,
-                                0x123456, "vector");
-          checkAgainstReference(selectScalarBlendRoutine(c.target, c.mode, c.source, c.opaque), c, source, target, area,
-                                a, 0x123456, "scalar");
-        }
+        fillChannelPairs(source, target, sa, da);
+        for (int a : c.opaque ? std::vector<int>{255} : std::vector<int>{1, 200, 254})
+          for (const Form& form : formsOf(c)) checkAgainstReference(form.routine, c, source, target, area, a, 0x123456, form.name);
+      }
+    }
+  }
+}
+
+// A source with alpha onto an opaque target, the routines most layers use:
+// every source alpha with every channel pair.
+TEST(BlendRoutines, AlphaLayersOntoOpaqueTargetsMatchTheReferenceForEverySourceAlpha) {
+  CSurface source;
+  CSurface target;
+  ASSERT_FALSE(source.create(256, 256, 2, 0));
+  ASSERT_FALSE(target.create(256, 256, 1, 0));
+  const CBlendArea area{0, 0, 0, 0, 256, 256};
+  for (int mode : {0, 1, 2, 4}) {
+    for (bool opaque : {true, false}) {
+      const Combination c{1, mode, 2, opaque};
+      // The scalar form is the reference's twin, checked above.
+      const std::vector<Form> forms = formsOf(c);
+      for (int sa = 0; sa < 256; ++sa) {
+        fillChannelPairs(source, target, sa, 0x5A);
+        for (auto form = forms.begin() + 1; form != forms.end(); ++form)
+          checkAgainstReference(form->routine, c, source, target, area, opaque ? 255 : 177, 0, form->name);
       }
     }
   }
@@ -226,6 +275,7 @@ TEST(BlendRoutines, OneBytePixelsAreNeverWalkedAsFourByteOnes) {
   for (bool opaque : {true, false}) {
     selectBlendRoutine(2, 0, 2, opaque)(target, grey, area, opaque ? 255 : 100, 0);
     selectScalarBlendRoutine(2, 0, 2, opaque)(target, grey, area, opaque ? 255 : 100, 0);
+    for (int mode : {0, 1}) selectBlendRoutine(1, mode, 2, opaque)(target, grey, area, opaque ? 255 : 100, 0);
   }
   selectBlendRoutine(1, 0, 1, true)(grey, target, area, 255, 0);
   copyBlendArea(target, grey, area);

@@ -1,40 +1,17 @@
 #include "render/png_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
+#include "support/png_decode.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Decoded {
-  bool failed = true;
-  int width = 0;
-  int height = 0;
-  bool hasAlpha = false;
-  std::vector<uint8_t> rgba;  // 4 bytes a pixel, R, G, B, A
-};
-
-// Decodes with libpng itself, independently of the writer.
-Decoded decode(const fs::path& path) {
-  Decoded result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  result.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  image.format = PNG_FORMAT_RGBA;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgba.resize(PNG_IMAGE_SIZE(image));
-  result.failed = !png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr);
-  return result;
-}
 
 // 3x2 pixels in memory order B, G, R, A, in rows of 4 words (one word of
 // padding that must not reach the file).
@@ -60,7 +37,7 @@ TEST(PngWriter, WritesThePixelsWithOrWithoutAlpha) {
     SCOPED_TRACE(withAlpha);
     const fs::path path = folder.path() / (withAlpha ? "alpha.png" : "plain.png");
     ASSERT_FALSE(writePng(path.string(), kFrame.data(), 3, 2, 16, withAlpha));
-    const Decoded image = decode(path);
+    const DecodedPng image = decodePng(path);
     ASSERT_FALSE(image.failed);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
@@ -74,7 +51,7 @@ TEST(PngWriter, TakesEngineNames) {
   fs::create_directory(folder.path() / "Shots");
   platform::forgetFolderListings();
   ASSERT_FALSE(writePng("shots\\snap.png", kFrame.data(), 3, 2, 16, false));
-  EXPECT_FALSE(decode(folder.path() / "Shots" / "snap.png").failed);
+  EXPECT_FALSE(decodePng(folder.path() / "Shots" / "snap.png").failed);
 }
 
 TEST(PngWriter, FailsWithoutLeavingAFile) {

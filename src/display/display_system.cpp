@@ -1,0 +1,108 @@
+#include "display/display_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/dynamic_variables.h"
+#include "app/input.h"
+#include "app/window.h"
+#include "display/velmora_layer.h"
+#include "display/gdi_renderer.h"
+#include "render/pixel_format.h"
+
+namespace {
+constexpr uint32_t kBarColour = 0xFF000000;
+}
+
+CDisplaySystem::CSettings CDisplaySystem::settingsFromConfiguration() {
+  const CDynamicVariables& store = CDynamicVariables::instance();
+  CSettings settings;
+  settings.sceneWidth = store.getInt("ini.Width");
+  settings.sceneHeight = store.getInt("ini.Height");
+  settings.crop = store.getBool("ini.SideCut");
+  settings.sidePicture = store.getString("ini.SidePicture");
+  settings.forceSoftware =
+      store.getBool("ini.ForceSoftwareRender") || store.getMap("ApplicationArguments").count("fsr") != 0;
+  return settings;
+}
+
+CDisplaySystem::CDisplaySystem(CWindow& window, CInput* input) : window_(window), input_(input) {}
+
+CDisplaySystem::~CDisplaySystem() = default;
+
+bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
+  // The software compositor is the only renderer so far, so forceSoftware
+  // changes nothing yet.
+  auto software = std::make_shared<CGdiRenderer>(input_);
+  if (software->initialize(window_)) return true;
+  renderer_ = software;
+  softwareRenderer_ = true;
+
+  sceneWidth_ = settings.sceneWidth > 0 ? settings.sceneWidth : renderer_->getWidth();
+  sceneHeight_ = settings.sceneHeight > 0 ? settings.sceneHeight : renderer_->getHeight();
+  if (sceneWidth_ <= 0 || sceneHeight_ <= 0) return true;
+  crop_ = settings.crop;
+
+  root_ = std::make_shared<CVelmoraLayer>(renderer_);
+  barSurface_ = renderer_->createSurface();
+  for (auto& bar : bars_) {
+    bar = renderer_->createLayer();
+    bar->setImage(barSurface_);
+  }
+  if (!settings.sidePicture.empty() && loader) sidePicture_ = loader(settings.sidePicture);
+  fitToWindow();
+  return false;
+}
+
+void CDisplaySystem::fitToWindow() {
+  fit_ = fitScreen(renderer_->getWidth(), renderer_->getHeight(), sceneWidth_, sceneHeight_, crop_);
+  if (fit_.makeBars && !barSurface_->create(fit_.barWidth, fit_.barHeight, kPixelFormatOpaque, 0)) {
+    barSurface_->fill(kBarColour);
+  }
+  bars_[1]->setX(fit_.secondBarX);
+  bars_[1]->setY(fit_.secondBarY);
+  for (auto& bar : bars_) {
+    bar->setVisible(fit_.barsShown);
+    // The surface's pixels and size changed under the layers.
+    bar->setImage(barSurface_);
+  }
+  if (fit_.barsShown && sidePicture_) tileSidePicture();
+  CInput::instance().setPointerScale(fit_.pointerScale);
+  CInput::instance().setBarOffsets(fit_.offsetX, fit_.offsetY);
+}
+
+void CDisplaySystem::tileSidePicture() {
+  // Only four-byte pictures can be laid over the four-byte bars.
+  const int pictureWidth = sidePicture_->getWidth();
+  const int pictureHeight = sidePicture_->getHeight();
+  if (sidePicture_->getBytesPerPixel() != 4 || pictureWidth <= 0 || pictureHeight <= 0) return;
+  if (barSurface_->getBytesPerPixel() != 4) return;
+  const int width = barSurface_->getWidth();
+  for (int y = 0; y < barSurface_->getHeight(); ++y) {
+    uint8_t* row = barSurface_->getRow(y);
+    const uint8_t* source = sidePicture_->getRow(y % pictureHeight);
+    for (int x = 0; x < width; x += pictureWidth) {
+      std::memcpy(row + x * 4, source, static_cast<size_t>(std::min(pictureWidth, width - x)) * 4);
+    }
+  }
+}
+
+void CDisplaySystem::update() { root_->update(fit_.screen, 255.0f); }
+
+void CDisplaySystem::render() {
+  renderer_->prepare();
+  if (clearCountdown_ > 0) {
+    --clearCountdown_;
+    renderer_->clear();
+  } else if (root_->getFrontChildren().empty()) {
+    renderer_->clear();
+  }
+  root_->render(fit_.screen, 255.0f);
+  for (auto& bar : bars_) bar->render(identity_, 255.0f);
+  renderer_->present();
+}
+
+void CDisplaySystem::resize() {
+  if (renderer_->initialize(window_)) return;
+  fitToWindow();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The engine's display: it owns the renderer and the root of the layer
+// tree, fits the scene into the window (with bars or cropped), and runs the
+// per-frame update and the drawing of a frame in their fixed order. Main
+// thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "display/matrix_2d.h"
+#include "display/screen_fit.h"
+
+class CInput;
+class CVelmoraLayer;
+class CWindow;
+class IGraphicsRenderer;
+class ILayer;
+class ISurface;
+
+class CDisplaySystem {
+ public:
+  struct CSettings {
+    int sceneWidth = 0;   // 0: the window's client width
+    int sceneHeight = 0;  // 0: the window's client height
+    bool crop = false;    // fill the window, cutting the overflow, instead of bars
+    std::string sidePicture;  // tiled over the bars; empty: plain black bars
+    bool forceSoftware = false;
+  };
+  // Reads a picture file into a surface; null when it cannot.
+  using TImageLoader = std::function<std::shared_ptr<ISurface>(const std::string& file)>;
+
+  // From ini.Width, ini.Height, ini.SideCut, ini.SidePicture,
+  // ini.ForceSoftwareRender and the "fsr" argument.
+  static CSettings settingsFromConfiguration();
+
+  // input: handed to the image layers (may be null); the fit's pointer
+  // scale and bar offsets go to CInput::instance().
+  CDisplaySystem(CWindow& window, CInput* input);
+  ~CDisplaySystem();
+  CDisplaySystem(const CDisplaySystem&) = delete;
+  CDisplaySystem& operator=(const CDisplaySystem&) = delete;
+
+  // Makes the renderer for the window, the root layer and the bars, reads
+  // the side picture through loader (an empty loader or a failed read: no
+  // side picture) and fits the scene. True when the renderer cannot be
+  // made. Call once.
+  bool create(const CSettings& settings, const TImageLoader& loader);
+
+  // The update pass of the tree under the screen matrix.
+  void update();
+  // Draws and presents a frame: the first two frames, and later any frame
+  // with an empty front page, are cleared first; then the tree under the
+  // screen matrix and the bars in window pixels.
+  void render();
+  // The window's client size changed: the frame is rebuilt at the new size
+  // and the scene fitted again.
+  void resize();
+
+  bool usesSoftwareRenderer() const { return softwareRenderer_; }
+  const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
+  CVelmoraLayer& getRoot() const { return *root_; }
+  int getSceneWidth() const { return sceneWidth_; }
+  int getSceneHeight() const { return sceneHeight_; }
+  const CScreenFit& getFit() const { return fit_; }
+  ILayer& getBar(int index) const { return *bars_[index]; }
+  const std::shared_ptr<ISurface>& getSidePicture() const { return sidePicture_; }
+
+ private:
+  void fitToWindow();
+  void tileSidePicture();
+
+  CWindow& window_;
+  CInput* input_;
+  std::shared_ptr<IGraphicsRenderer> renderer_;
+  bool softwareRenderer_ = false;
+  std::shared_ptr<CVelmoraLayer> root_;
+  // Scene to window (M1); the bars are drawn under the identity (M0).
+  CScreenFit fit_;
+  CMatrix2D identity_;
+  std::shared_ptr<ILayer> bars_[2];
+  std::shared_ptr<ISurface> barSurface_;
+  std::shared_ptr<ISurface> sidePicture_;
+  int sceneWidth_ = 0;
+  int sceneHeight_ = 0;
+  bool crop_ = false;
+  int clearCountdown_ = 2;
+};

@@ -1,0 +1,253 @@
+// The most used routines eight pixels at a time with AVX2: a source with
+// alpha onto an opaque target, and every routine onto a target with alpha
+// that divides by the output alpha. Only these functions carry
+// the AVX2 target, so the rest of the build stays baseline x86-64; they are
+// handed out only when the processor reports AVX2.
+//
+// The arithmetic is that of blend_kernels.h over 16-bit lanes. Onto an
+// opaque target the weight of each pixel's fourth lane is 0, which leaves the
+// target's fourth byte as it is without a separate mask. The division by the
+// output alpha stays the single-precision one of divideByAlpha, eight lanes
+// at a time: no reciprocal per alpha reproduces its rounding, and a table of
+// quotients, exact but read a byte at a time, was slower.
+
+#include "render/blend_kernels.h"
+#include "render/surface.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#define VELMORA_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// Source alpha of each pixel in its three colour lanes and 0 in the fourth,
+// for the low (pixels 0, 1) and high (pixels 2, 3) halves of each 128-bit
+// lane of eight pixels.
+VELMORA_AVX2 inline __m256i alphaWeightsLow(__m256i sp) {
+  const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1,  //
+                                        3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1);
+  return _mm256_shuffle_epi8(sp, pick);
+}
+
+VELMORA_AVX2 inline __m256i alphaWeightsHigh(__m256i sp) {
+  const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1,  //
+                                        11, -1, 11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1);
+  return _mm256_shuffle_epi8(sp, pick);
+}
+
+// floor(x * w / 256) for x in -255..255 and w in 0..255 given as w * 2: the
+// high half of the signed product (x * 128) * (w * 2).
+VELMORA_AVX2 inline __m256i scaleSigned(__m256i x, __m256i w2) {
+  return _mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), w2);
+}
+
+// (x * y) >> 8 for x, y in 0..255.
+VELMORA_AVX2 inline __m256i scaleUnsigned(__m256i x, __m256i y) {
+  return _mm256_srli_epi16(_mm256_mullo_epi16(x, y), 8);
+}
+
+// weigh() of blend_kernels.h: x * opacity and source alpha.
+template <bool Opaque>
+VELMORA_AVX2 inline __m256i weighLanes(__m256i x, __m256i sa, __m256i a) {
+  if constexpr (Opaque)
+    return scaleUnsigned(x, sa);
+  else
+    return scaleUnsigned(scaleUnsigned(a, x), sa);
+}
+
+// New channels of one half (four lanes per pixel) for mode M; a is the
+// opacity times 2 (normal) or the opacity (other modes) in every lane.
+template <int M, bool Opaque>
+VELMORA_AVX2 inline __m256i blendHalf(__m256i s, __m256i d, __m256i sa, __m256i a) {
+  if constexpr (M == kLayerModeNormal) {
+    const __m256i sa2 = _mm256_add_epi16(sa, sa);
+    const __m256i diff = _mm256_sub_epi16(s, d);
+    if constexpr (Opaque)
+      return _mm256_add_epi16(d, scaleSigned(diff, sa2));
+    else
+      return _mm256_add_epi16(d, scaleSigned(scaleSigned(diff, a), sa2));
+  } else if constexpr (M == kLayerModeAdd) {
+    // Sums up to 510; the saturating pack does min(x, 255).
+    return _mm256_add_epi16(d, weighLanes<Opaque>(s, sa, a));
+  } else if constexpr (M == kLayerModeMultiply) {
+    const __m256i c255 = _mm256_set1_epi16(255);
+    return scaleUnsigned(d, _mm256_sub_epi16(c255, weighLanes<Opaque>(_mm256_sub_epi16(c255, s), sa, a)));
+  } else {
+    const __m256i t = weighLanes<Opaque>(s, sa, a);
+    return _mm256_sub_epi16(_mm256_add_epi16(d, t), scaleUnsigned(t, d));
+  }
+}
+
+template <class K>
+VELMORA_AVX2 void blendAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                            uint32_t key) {
+  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha);
+  constexpr int kMode = K::kMode;
+  if (!haveBlendablePixels(target, source)) return;
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(kMode == kLayerModeNormal ? opacity * 2 : opacity));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  target.lock();
+  for (int y = 0; y < area.height; ++y) {
+    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
+    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
+    int x = 0;
+    for (; x + 8 <= area.width; x += 8) {
+      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
+      // Eight fully transparent source pixels leave the target as it is.
+      if (_mm256_testz_si256(sp, alphaBytes)) continue;
+      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
+      const __m256i dp = _mm256_loadu_si256(dAt);
+      const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
+                                                       alphaWeightsLow(sp), a);
+      const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero),
+                                                        _mm256_unpackhi_epi8(dp, zero), alphaWeightsHigh(sp), a);
+      __m256i result = _mm256_packus_epi16(low, high);
+      // A zero weight gives d * 255 >> 8 here, so the fourth byte and the
+      // pixels with no source alpha are kept explicitly.
+      if constexpr (kMode == kLayerModeMultiply)
+        result = _mm256_blendv_epi8(
+            result, dp, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaBytes), zero), alphaBytes));
+      _mm256_storeu_si256(dAt, result);
+    }
+    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+  }
+  target.unlock();
+}
+
+// Each pixel's byte at offset i copied to its four 16-bit lanes, for the
+// low (pixels 0, 1) or high (2, 3) half of each 128-bit lane.
+template <int I>
+VELMORA_AVX2 inline __m256i spreadByte(__m256i pixels) {
+  constexpr char a = I, b = I + 4;
+  const __m256i pick = _mm256_setr_epi8(a, -1, a, -1, a, -1, a, -1, b, -1, b, -1, b, -1, b, -1,  //
+                                        a, -1, a, -1, a, -1, a, -1, b, -1, b, -1, b, -1, b, -1);
+  return _mm256_shuffle_epi8(pixels, pick);
+}
+
+// A target with alpha (effectiveAlpha, blendAlphaTarget, outputAlpha) for
+// one half: the numerators n, the output alpha ao in every lane of its pixel,
+// and keep with all ones in the lanes of pixels with no effective alpha.
+template <class K>
+VELMORA_AVX2 inline void blendAlphaHalf(__m256i s, __m256i d, __m256i sa, __m256i da, __m256i a, __m256i& n,
+                                        __m256i& ao, __m256i& keep) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  __m256i e = a;
+  if constexpr (K::kSourceAlpha) e = K::kOpaque ? sa : scaleUnsigned(a, sa);
+  const __m256i inverse = _mm256_sub_epi16(c255, e);
+  ao = _mm256_add_epi16(scaleUnsigned(da, inverse), e);
+  const __m256i d2 = scaleUnsigned(d, da);
+  const __m256i t = scaleUnsigned(s, e);
+  if constexpr (K::kMode == kLayerModeNormal || K::kMode == kLayerModeColourKey) {
+    n = _mm256_add_epi16(scaleUnsigned(inverse, d2), t);
+  } else if constexpr (K::kMode == kLayerModeAdd) {
+    const __m256i sum = _mm256_min_epi16(_mm256_add_epi16(d, s), c255);
+    n = _mm256_add_epi16(_mm256_add_epi16(scaleUnsigned(scaleUnsigned(sum, da), e), scaleUnsigned(inverse, d2)),
+                         scaleUnsigned(t, _mm256_sub_epi16(c255, da)));
+  } else if constexpr (K::kMode == kLayerModeMultiply) {
+    n = _mm256_add_epi16(_mm256_add_epi16(scaleUnsigned(d2, t), scaleUnsigned(inverse, d2)),
+                         scaleUnsigned(_mm256_sub_epi16(c255, da), t));
+  } else {
+    n = _mm256_add_epi16(d2, scaleUnsigned(t, _mm256_sub_epi16(c255, d2)));
+  }
+  keep = _mm256_cmpeq_epi16(e, _mm256_setzero_si256());
+}
+
+// int(n / k) for 32-bit lanes n: k[First] is the divisor of the low 128-bit
+// lane, k[Second] of the high one.
+template <int First, int Second>
+VELMORA_AVX2 inline __m256i truncatedQuotient(__m256i n, __m256 k) {
+  const __m256i pick = _mm256_setr_epi32(First, First, First, First, Second, Second, Second, Second);
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_permutevar8x32_ps(k, pick)));
+}
+
+// min(255, int(n / (ao / 255))) in single precision, as divideByAlpha, for
+// the lanes of both halves (low: pixels 0, 1, 4, 5; high: 2, 3, 6, 7); the
+// divisor is computed once per pixel. Pixels with ao = 0 give garbage.
+VELMORA_AVX2 inline void divideHalves(__m256i& low, __m256i& high, __m256i aoLow, __m256i aoHigh) {
+  const __m256i zero = _mm256_setzero_si256();
+  // One ao per pixel in 32-bit lanes: pixels 0, 2, 1, 3 | 4, 6, 5, 7.
+  const __m256i firstLane = _mm256_set1_epi64x(0xFFFF);
+  const __m256i ao = _mm256_or_si256(_mm256_and_si256(aoLow, firstLane),
+                                     _mm256_slli_epi64(_mm256_and_si256(aoHigh, firstLane), 32));
+  const __m256 k = _mm256_div_ps(_mm256_cvtepi32_ps(ao), _mm256_set1_ps(255.0f));
+  const __m256i q0 = truncatedQuotient<0, 4>(_mm256_unpacklo_epi16(low, zero), k);
+  const __m256i q1 = truncatedQuotient<2, 6>(_mm256_unpackhi_epi16(low, zero), k);
+  const __m256i q2 = truncatedQuotient<1, 5>(_mm256_unpacklo_epi16(high, zero), k);
+  const __m256i q3 = truncatedQuotient<3, 7>(_mm256_unpackhi_epi16(high, zero), k);
+  const __m256i c255 = _mm256_set1_epi16(255);
+  low = _mm256_min_epu16(_mm256_packus_epi32(q0, q1), c255);
+  high = _mm256_min_epu16(_mm256_packus_epi32(q2, q3), c255);
+}
+
+template <class K>
+VELMORA_AVX2 void blendAlphaTargetAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                                       uint32_t key) {
+  static_assert(K::kTarget == kPixelFormatAlpha && !K::kDirect);
+  if (!haveBlendablePixels(target, source)) return;
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(opacity));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i keyBits = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
+  target.lock();
+  for (int y = 0; y < area.height; ++y) {
+    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
+    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
+    int x = 0;
+    for (; x + 8 <= area.width; x += 8) {
+      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
+      if constexpr (K::kSourceAlpha) {
+        if (_mm256_testz_si256(sp, alphaBytes)) continue;
+      }
+      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
+      const __m256i dp = _mm256_loadu_si256(dAt);
+      __m256i low, high, aoLow, aoHigh, keepLow, keepHigh;
+      blendAlphaHalf<K>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), spreadByte<3>(sp),
+                        spreadByte<3>(dp), a, low, aoLow, keepLow);
+      blendAlphaHalf<K>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), spreadByte<11>(sp),
+                        spreadByte<11>(dp), a, high, aoHigh, keepHigh);
+      divideHalves(low, high, aoLow, aoHigh);
+      // The fourth lane of each pixel is the output alpha.
+      low = _mm256_blend_epi16(low, aoLow, 0x88);
+      high = _mm256_blend_epi16(high, aoHigh, 0x88);
+      __m256i keep = _mm256_packs_epi16(keepLow, keepHigh);
+      if constexpr (K::kMode == kLayerModeColourKey)
+        keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits));
+      _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
+    }
+    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+  }
+  target.unlock();
+}
+
+bool haveAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
+
+}  // namespace
+
+TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
+  if (!haveAvx2()) return nullptr;
+  TBlendRoutine routine = nullptr;
+  withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) {
+    using K = decltype(kind);
+    if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha)
+      routine = &blendAvx2<K>;
+    else if constexpr (K::kTarget == kPixelFormatAlpha && !K::kDirect)
+      routine = &blendAlphaTargetAvx2<K>;
+  });
+  return routine;
+}
+
+#else
+
+TBlendRoutine selectAvx2BlendRoutine(int, int, int, bool) { return nullptr; }
+
+#endif

@@ -1,0 +1,232 @@
+#include "display/display_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/input.h"
+#include "app/window.h"
+#include "display/gdi_renderer.h"
+#include "display/image_layer.h"
+#include "display/velmora_layer.h"
+#include "platform/window.h"
+#include "render/memory_surface.h"
+
+namespace {
+
+// A window whose client size the test can change as a resize message would.
+class CResizableWindow : public CWindow {
+ public:
+  void setClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+  }
+};
+
+class DisplaySystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_FALSE(platform::initialiseDisplay({true, true}));
+    ASSERT_FALSE(window_.create(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "Test", "", platform::WS_FIXEDWINDOW,
+                                1, nullptr));
+    CInput::instance().setPointerScale(1.0f);
+  }
+  void TearDown() override {
+    window_.destroy();
+    platform::shutdownDisplay();
+  }
+
+  // An image layer with a w x h image of one colour, placed at (x, y) of
+  // the scene under name.
+  std::shared_ptr<ILayer> addColourLayer(CDisplaySystem& display, const char* name, int x, int y, int w, int h,
+                                         int format, uint32_t colour) {
+    auto image = display.getRenderer()->createSurface();
+    EXPECT_FALSE(image->create(w, h, format, 0));
+    image->fill(colour);
+    auto layer = display.getRenderer()->createLayer();
+    layer->setImage(image);
+    auto node = std::make_shared<CVelmoraLayer>(display.getRenderer(), layer);
+    node->setX(x);
+    node->setY(y);
+    display.getRoot().setChild(name, node);
+    display.getRoot().commit();
+    return layer;
+  }
+
+  // The frame the window was last given, read at (x, y).
+  uint32_t shown(int x, int y) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_FALSE(window_.getHandle()->captureFrame(pixels, width, height));
+    if (x >= width || y >= height) return 0xDEADBEEF;
+    return pixels[static_cast<size_t>(y * width + x)];
+  }
+
+  void frame(CDisplaySystem& display) {
+    display.update();
+    display.render();
+  }
+
+  CResizableWindow window_;
+};
+
+CDisplaySystem::CSettings scene(int width, int height, bool crop = false) {
+  CDisplaySystem::CSettings settings;
+  settings.sceneWidth = width;
+  settings.sceneHeight = height;
+  settings.crop = crop;
+  return settings;
+}
+
+TEST_F(DisplaySystemTest, CreatesTheSoftwareRendererAtTheClientSize) {
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(CDisplaySystem::CSettings{}, {}));
+  EXPECT_TRUE(display.usesSoftwareRenderer());
+  auto& renderer = *display.getRenderer();
+  EXPECT_EQ(renderer.getWidth(), 10);
+  EXPECT_EQ(renderer.getHeight(), 6);
+  EXPECT_EQ(renderer.getTarget()->getFormat(), 1);
+  // Scene size 0 takes the renderer's.
+  EXPECT_EQ(display.getSceneWidth(), 10);
+  EXPECT_EQ(display.getSceneHeight(), 6);
+  EXPECT_FALSE(display.getBar(0).getVisible());
+  EXPECT_NE(dynamic_cast<CLayer*>(renderer.createLayer().get()), nullptr);
+}
+
+TEST_F(DisplaySystemTest, DrawsTheTreeShiftedBetweenBarsWithTheBlendArithmetic) {
+  CDisplaySystem display(window_, nullptr);
+  // Scene 8 x 6 in a 10 x 6 window: one-pixel bars left and right.
+  ASSERT_FALSE(display.create(scene(8, 6), {}));
+  EXPECT_FLOAT_EQ(CInput::instance().pointerScale(), 1.0f);
+  addColourLayer(display, "back", 0, 0, 8, 6, 1, 0x00406080);
+  // Straight alpha 0x80 of pure red over the back: D += (S - D) * Sa >> 8.
+  addColourLayer(display, "front", 2, 1, 4, 2, 2, 0x80FF0000);
+  frame(display);
+
+  EXPECT_EQ(shown(0, 0), 0xFF000000u);  // left bar
+  EXPECT_EQ(shown(9, 5), 0xFF000000u);  // right bar
+  EXPECT_EQ(shown(1, 0), 0x00406080u);  // opaque copy, X byte included
+  EXPECT_EQ(shown(8, 5), 0x00406080u);
+  // B: 0x80 + (-0x80 * 0x80 >> 8) = 0x40; G: 0x60 - 0x30; R: 0x40 + 0x5F.
+  EXPECT_EQ(shown(3, 1), 0x009F3040u);
+  EXPECT_EQ(shown(6, 2), 0x009F3040u);
+  EXPECT_EQ(shown(7, 2), 0x00406080u);
+  EXPECT_EQ(shown(3, 3), 0x00406080u);
+}
+
+TEST_F(DisplaySystemTest, ClearsTheFirstTwoFramesThenOnlyAnEmptyTree) {
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(scene(10, 6), {}));
+  auto layer = addColourLayer(display, "glow", 0, 0, 2, 2, 2, 0x80FF0000);
+  frame(display);
+  EXPECT_EQ(shown(0, 0), 0x007F0000u);
+  frame(display);
+  EXPECT_EQ(shown(0, 0), 0x007F0000u) << "second frame cleared";
+  frame(display);
+  EXPECT_EQ(shown(0, 0), 0x00BF0000u) << "later frames blend over the previous one";
+  EXPECT_EQ(shown(5, 5), 0u);
+
+  display.getRoot().setChild("glow", nullptr);
+  display.getRoot().commit();
+  frame(display);
+  EXPECT_EQ(shown(0, 0), 0u) << "an empty tree shows black";
+}
+
+TEST_F(DisplaySystemTest, CropScalesTheSceneOverTheWholeWindowWithoutBars) {
+  CDisplaySystem display(window_, nullptr);
+  // Scene 5 x 2 cropped into 10 x 6: factor 3, shifted left by 2.5.
+  ASSERT_FALSE(display.create(scene(5, 2, true), {}));
+  EXPECT_FALSE(display.getBar(0).getVisible());
+  EXPECT_FALSE(display.getBar(1).getVisible());
+  EXPECT_FLOAT_EQ(display.getFit().offsetX, -2.5f);
+  EXPECT_FLOAT_EQ(CInput::instance().pointerScale(), 2.0f / 6.0f);
+  // One image row: resampled without neighbours below, so every pixel is a
+  // plain copy. Its centre row maps to window row 1.5, truncated to 1.
+  addColourLayer(display, "line", 0, 0, 5, 1, 1, 0x00112233);
+  frame(display);
+  for (int x = 0; x < 10; ++x) {
+    EXPECT_EQ(shown(x, 1), 0x00112233u) << x;
+    EXPECT_EQ(shown(x, 3), 0u) << x;
+  }
+}
+
+TEST_F(DisplaySystemTest, ResizeRebuildsTheFrameAndRefits) {
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(scene(10, 6), {}));
+  EXPECT_FALSE(display.getBar(0).getVisible());
+  addColourLayer(display, "back", 0, 0, 10, 6, 1, 0x00010203);
+  window_.setClientSize(10, 8);
+  display.resize();
+  EXPECT_EQ(display.getRenderer()->getWidth(), 10);
+  EXPECT_EQ(display.getRenderer()->getHeight(), 8);
+  EXPECT_TRUE(display.getBar(1).getVisible());
+  EXPECT_EQ(display.getBar(1).getY(), 7);
+  frame(display);
+  EXPECT_EQ(shown(4, 0), 0xFF000000u);
+  EXPECT_EQ(shown(4, 1), 0x00010203u);
+  EXPECT_EQ(shown(4, 6), 0x00010203u);
+  EXPECT_EQ(shown(4, 7), 0xFF000000u);
+
+  // Smaller again: the layer is cut at the new frame's edge.
+  window_.setClientSize(4, 3);
+  display.resize();
+  frame(display);
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_FALSE(window_.getHandle()->captureFrame(pixels, width, height));
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 3);
+}
+
+TEST_F(DisplaySystemTest, SidePictureIsTiledOverTheBars) {
+  auto picture = std::make_shared<CSurface>();
+  ASSERT_FALSE(picture->create(1, 2, 1, 0));
+  *reinterpret_cast<uint32_t*>(picture->getRow(0)) = 0x00AA0000;
+  *reinterpret_cast<uint32_t*>(picture->getRow(1)) = 0x0000BB00;
+  std::string asked;
+  CDisplaySystem::CSettings settings = scene(8, 6);
+  settings.sidePicture = "side.png";
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(settings, [&](const std::string& file) {
+    asked = file;
+    return picture;
+  }));
+  EXPECT_EQ(asked, "side.png");
+  frame(display);
+  for (int x : {0, 9}) {
+    EXPECT_EQ(shown(x, 0), 0x00AA0000u);
+    EXPECT_EQ(shown(x, 1), 0x0000BB00u);
+    EXPECT_EQ(shown(x, 4), 0x00AA0000u);
+  }
+
+  CDisplaySystem failed(window_, nullptr);
+  ASSERT_FALSE(failed.create(settings, [](const std::string&) { return std::shared_ptr<ISurface>(); }));
+  EXPECT_EQ(failed.getSidePicture(), nullptr);
+  frame(failed);
+  EXPECT_EQ(shown(0, 1), 0xFF000000u);
+}
+
+TEST_F(DisplaySystemTest, RendererTargetAndCapture) {
+  auto renderer = std::make_shared<CGdiRenderer>(nullptr);
+  ASSERT_FALSE(renderer->initialize(window_));
+  renderer->fill(0x01020304);
+  CSurface other;
+  renderer->setTarget(&other);
+  EXPECT_EQ(renderer->getTarget(), &other);
+  renderer->setTarget(nullptr);
+  EXPECT_EQ(renderer->getTarget(), renderer.get());
+  CSurface copy;
+  ASSERT_FALSE(copy.create(1, 1, 2, 0));
+  renderer->capture(copy);
+  EXPECT_EQ(copy.getFormat(), 1);
+  EXPECT_EQ(copy.getWidth(), 10);
+  EXPECT_EQ(copy.getHeight(), 6);
+  EXPECT_EQ(copy.getPixel(CPoint(9, 5)), 0x01020304u);
+  // initialize again rebuilds a cleared frame.
+  ASSERT_FALSE(renderer->initialize(window_));
+  EXPECT_EQ(renderer->getPixel(CPoint(9, 5)), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Decodes a PNG file with libpng itself, independently of the engine's own
+// writer and loaders: for tests that check what the engine wrote.
+
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+struct DecodedPng {
+  bool failed = true;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;
+  std::vector<uint8_t> rgba;  // 4 bytes a pixel: R, G, B, A
+
+  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+inline DecodedPng decodePng(const std::filesystem::path& path) {
+  DecodedPng result;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  result.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  result.width = static_cast<int>(image.width);
+  result.height = static_cast<int>(image.height);
+  result.rgba.resize(PNG_IMAGE_SIZE(image));
+  result.failed = !png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr);
+  return result;
+}
