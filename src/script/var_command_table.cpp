@@ -1,5 +1,7 @@
 // The var command entered into the engine's table.
 
+#include <memory>
+
 #include "script/var_command.h"
 #include "script/var_context.h"
 #include "script/velmora.h"
@@ -17,17 +19,24 @@ IVarEngineInfo& engineInfo() {
 }  // namespace
 
 void registerVarCommand(CVelmora& engine) {
-  engine.registerCommand("var", [](CVelmora& e, CScriptBlock& block, bool) {
-    static CVelmoraPackFileFactory files;
-    CVarContext context{.variables = e.variables(),
-                        .random = e.random(),
-                        .encoding = e.encoding(),
-                        .log = [&e](int level, const std::string& line) { e.log(level, line); },
-                        .scriptFile = e.caret().file,
-                        .gameFolder = e.gameFolder(),
-                        .saveFolder = e.saveFolder(),
-                        .files = &files,
-                        .info = &engineInfo()};
-    runVarCommand(context, block);
+  // One context for the engine's life; only what changes between commands
+  // is refreshed (assigning strings reuses their storage).
+  auto files = std::make_shared<CVelmoraPackFileFactory>();
+  auto context = std::make_shared<CVarContext>(CVarContext{
+      .variables = engine.variables(),
+      .random = engine.random(),
+      .encoding = 0,
+      .log = [&engine](int level, const std::string& line) { engine.log(level, line); },
+      .scriptFile = {},
+      .gameFolder = {},
+      .saveFolder = {},
+      .files = files.get(),
+      .info = &engineInfo()});
+  engine.registerCommand("var", [context, files](CVelmora& e, CScriptBlock& block, bool) {
+    context->encoding = e.encoding();
+    context->scriptFile = e.caret().file;
+    context->gameFolder = e.gameFolder();
+    context->saveFolder = e.saveFolder();
+    runVarCommand(*context, block);
   });
 }
