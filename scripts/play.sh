@@ -17,5 +17,7 @@ else
   echo "play: scripted player clicks through it and the engine traces each command below."
   input=()
   [ -f "$game/autoplay.txt" ] && input=(--input "$game/autoplay.txt")
-  exec build/release/bin/velmora --headless --fixed-step --frames 600 --verbose "${input[@]}" "$game"
+  build/release/bin/velmora --headless --fixed-step --frames 600 --verbose "${input[@]}" \
+    --snapshot "30:build/play-frame30.png" "$game"
+  echo "play: the picture the game showed at frame 30 is in build/play-frame30.png"
 fi

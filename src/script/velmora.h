@@ -111,6 +111,8 @@ class CVelmora : public IEngineCore {
     softwareRenderer_ = softwareRenderer;
   }
   CDisplaySystem* displaySystem() const { return display_.get(); }
+  // The commands that built each layer, by layer id, for save data.
+  std::map<std::string, std::vector<CScriptBlock>>& layerReplay() { return layerReplay_; }
 
   // The command table.
   void registerCommand(const std::string& name, THandler handler) { commands_[name] = std::move(handler); }
@@ -205,6 +207,7 @@ class CVelmora : public IEngineCore {
   CEngineHooks hooks_;
   // After the hooks, so that it goes first.
   std::shared_ptr<CDisplaySystem> display_;
+  std::map<std::string, std::vector<CScriptBlock>> layerReplay_;
   bool softwareRenderer_ = false;
   std::unordered_map<std::string, THandler> commands_;
   std::unique_ptr<CVelmoraKeyConfig> keyConfig_;

@@ -1,0 +1,168 @@
+#include "display/layer_commands.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <vector>
+
+#include "app/ini.h"
+#include "display/display_system.h"
+#include "display/velmora_layer.h"
+#include "render/graphics_renderer.h"
+#include "render/surface_manager.h"
+#include "script/velmora.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr const char* kFileNotFound = "指定されたファイルは見つからないか、非対応形式です。";
+constexpr const char* kLayerNotFound = "指定されたレイヤーが見つかりません。";
+
+// "file(line): [name key=\"value\"] " — how every layer message begins.
+std::string prefix(CVelmora& e, const CScriptBlock& block, const char* key) {
+  return e.where(block) + "[" + block.name() + " " + key + "=\"" + block.get(key) + "\"] ";
+}
+
+// Percent to 16.16 fixed point with truncating division.
+int scaleFromPercent(int v) { return (v / 100) * 65536 + (v % 100) * 65536 / 100; }
+
+bool isOn(const std::string& value) { return value != "0"; }
+
+void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+                  bool replay) {
+  const std::string id = block.get("id");
+  std::vector<std::string> ids;
+  display.getRoot().collectIds(id, ids);
+  display.getRoot().setChild(id, nullptr);
+  if (!replay) {
+    for (const std::string& each : ids) e.layerReplay().erase(each);
+  }
+  if (e.debugMode() != 0) {
+    for (const auto& [label, map] : {std::pair{"Active", &surfaces.getActive()}, std::pair{"Cache ", &surfaces.getCache()}}) {
+      double bytes = 0;
+      std::string names;
+      for (const auto& [name, surface] : *map) {
+        bytes += surface->getByteSize();
+        names += name + ", ";
+      }
+      char size[64];
+      std::snprintf(size, sizeof size, "(%fMB): ", bytes / 1024 / 1024);
+      e.log(3, std::string(label) + size + names);
+    }
+  }
+}
+
+void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+                 bool replay) {
+  const auto& renderer = display.getRenderer();
+  std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
+  if (!image) {
+    if (!(block.has("width") && block.has("height") && block.has("color"))) {
+      e.log(1, prefix(e, block, "file") + gameText(kFileNotFound));
+      return;
+    }
+    const std::string colour = block.get("color");
+    image = renderer->createSurface();
+    const int format = colour.size() == 6 ? 1 : 2;
+    if (image->create(leadingInteger(block.get("width")), leadingInteger(block.get("height")), format, 0)) {
+      e.log(1, prefix(e, block, "file") + gameText(kFileNotFound));
+      return;
+    }
+    image->lock();
+    image->fill(static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
+    image->flush();
+    image->unlock();
+  }
+  std::shared_ptr<ISurface> mask;
+  if (block.has("mask")) {
+    mask = surfaces.getSurface(block.get("mask"));
+    if (!mask || mask->getFormat() != 0) {
+      if (mask) surfaces.releaseSurface(mask);
+      e.log(1, prefix(e, block, "mask") + gameText(kFileNotFound));
+      surfaces.releaseSurface(image);
+      return;
+    }
+  }
+  if (block.get("economize") == "1") image->economize();
+  std::shared_ptr<ILayer> layer = renderer->createLayer();
+  layer->setImage(image);
+  if (mask) layer->setMask(mask);
+  layer->setAnchorX(layer->getWidth() / 2);
+  layer->setAnchorY(layer->getHeight() / 2);
+  deleteLayers(e, display, surfaces, block, replay);
+  display.getRoot().setChild(block.get("id"), std::make_shared<CVelmoraLayer>(renderer, layer));
+  if (!replay) e.layerReplay()[block.get("id")] = {block};
+}
+
+void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
+  auto number = [&](const char* key) { return leadingInteger(block.get(key)); };
+  if (block.has("left")) target.setX(number("left"));
+  if (block.has("top")) target.setY(number("top"));
+  if (block.has("alpha")) target.setAlpha(number("alpha"));
+  if (block.has("anchorx")) target.setAnchorX(number("anchorx"));
+  if (block.has("anchory")) target.setAnchorY(number("anchory"));
+  if (block.has("rotate")) target.setRotate(number("rotate"));
+  if (block.has("xscale")) target.setXScale(scaleFromPercent(number("xscale")));
+  if (block.has("yscale")) target.setYScale(scaleFromPercent(number("yscale")));
+  if (block.has("reversex")) target.setReverseX(isOn(block.get("reversex")));
+  if (block.has("reversey")) target.setReverseY(isOn(block.get("reversey")));
+  if (block.has("visible")) target.setVisible(isOn(block.get("visible")));
+  if (block.has("clip")) {
+    std::vector<int> parts;
+    const std::string clip = block.get("clip");
+    for (size_t start = 0;;) {
+      const size_t comma = clip.find(',', start);
+      parts.push_back(leadingInteger(std::string_view(clip).substr(start, comma - start)));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (parts.size() == 4) target.setClipRect(CRect(parts[0], parts[1], parts[2], parts[3]));
+  }
+  if (block.has("layermode")) {
+    const std::string mode = block.get("layermode");
+    if (mode == "normal") target.setLayerMode(IDisplayObject::MODE_NORMAL);
+    else if (mode == "add") target.setLayerMode(IDisplayObject::MODE_ADD);
+    else if (mode == "multiply") target.setLayerMode(IDisplayObject::MODE_MULTIPLY);
+    else if (mode == "screen") target.setLayerMode(IDisplayObject::MODE_SCREEN);
+  }
+}
+
+// lyprop merges into the first recorded lyprop of the id, else is appended.
+void recordProperties(CVelmora& e, const CScriptBlock& block) {
+  auto& list = e.layerReplay()[block.get("id")];
+  for (CScriptBlock& recorded : list) {
+    if (recorded.name() != "lyprop") continue;
+    for (const auto& [key, value] : block.parameters()) recorded.set(key, value);
+    return;
+  }
+  list.push_back(block);
+}
+
+void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& block, bool replay) {
+  const std::string id = block.get("id");
+  std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
+  CLayerSet* target = layer.get();
+  if (!target && id == "!") target = &display.getRoot();
+  if (!target) {
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    return;
+  }
+  if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, block);
+  if (block.has("clickablethreshold")) target->setClickableThreshold(leadingInteger(block.get("clickablethreshold")));
+  if (block.has("draggable")) target->setDraggable(isOn(block.get("draggable")));
+  if (!replay) recordProperties(e, block);
+}
+
+}  // namespace
+
+void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
+  CDisplaySystem* d = &display;
+  engine.registerCommand("lyc", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+    createLayer(e, *d, *surfaces, block, replay);
+  });
+  engine.registerCommand("lydel", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+    deleteLayers(e, *d, *surfaces, block, replay);
+  });
+  engine.registerCommand("lyprop",
+                         [d](CVelmora& e, CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
+  engine.registerCommand("flip", [d](CVelmora&, CScriptBlock&, bool) { d->getRoot().commit(); });
+}

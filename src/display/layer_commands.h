@@ -1,0 +1,12 @@
+#pragma once
+// The layer commands lyc, lyprop, lydel and flip, entered into the engine's
+// table. Layers are addressed by dotted ids from the root; lyc, lyprop and
+// lydel change the back page, which flip shows.
+
+#include <memory>
+
+class CDisplaySystem;
+class CSurfaceManager;
+class CVelmora;
+
+void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces);

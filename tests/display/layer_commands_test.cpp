@@ -1,0 +1,81 @@
+// The layer commands driven by a script through the whole engine, headless;
+// what they build is read back from --snapshot pictures.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "render/png_writer.h"
+#include "support/png_decode.h"
+#include "support/run_velmora.h"
+
+namespace {
+
+struct Shot {
+  VelmoraRun run;
+  DecodedPng image;
+  uint32_t rgb(int x, int y) const {
+    const uint8_t* p = image.pixel(x, y);
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  }
+};
+
+Shot shoot(const std::string& script, const std::function<void(const TempFolder&)>& prepare = {}) {
+  TempFolder game;
+  if (prepare) prepare(game);
+  game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("main.iet", "[&linetag allow=0]\n" + script + "[stop]\n");
+  const std::string path = game.str() + "/shot.png";
+  Shot shot;
+  shot.run = runVelmora("--headless --fixed-step --frames 3 --snapshot 2:" + path + " " + game.str());
+  shot.image = decodePng(path);
+  return shot;
+}
+
+TEST(LayerCommands, ColourLayersPropertiesAndFlip) {
+  Shot shot = shoot(
+      "[lyc id=bg color=406080 width=64 height=48]\n"
+      "[lyc id=box color=80FF0000 width=10 height=10]\n"
+      "[lyprop id=box left=20 top=8]\n"
+      "[lyc id=gone color=FFFFFF width=4 height=4]\n"
+      "[lydel id=gone]\n"
+      "[flip]\n");
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.rgb(0, 0), 0x406080u);
+  EXPECT_EQ(shot.rgb(20, 8), 0x9F3040u);  // half-transparent red: D += (S - D) * Sa >> 8
+  EXPECT_EQ(shot.rgb(29, 17), 0x9F3040u);
+  EXPECT_EQ(shot.rgb(30, 18), 0x406080u);
+  EXPECT_EQ(shot.rgb(1, 1), 0x406080u);  // the deleted layer left nothing
+}
+
+TEST(LayerCommands, ImageFilesLoadThroughTheLoaders) {
+  Shot shot = shoot("[lyc id=pic file=Images/Pic]\n[lyprop id=pic left=8 top=4]\n[flip]\n", [](const TempFolder& game) {
+    const std::vector<uint32_t> pixels(6 * 3, 0xFF123456u);  // B,G,R,X in memory: 0x123456 as RGB
+    std::filesystem::create_directories(game.path() / "images");
+    ASSERT_FALSE(writePng((game.path() / "images" / "pic.png").string(), pixels.data(), 6, 3, 6 * 4, false));
+  });
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.rgb(8, 4), 0x123456u);  // found as images/pic.png, any case, ".png" added
+  EXPECT_EQ(shot.rgb(13, 6), 0x123456u);
+  EXPECT_EQ(shot.rgb(14, 6), 0x000000u);
+}
+
+TEST(LayerCommands, BackPageIsHiddenUntilFlip) {
+  Shot shot = shoot("[lyc id=bg color=FF0000 width=64 height=48]\n");
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.rgb(10, 10), 0x000000u);
+}
+
+TEST(LayerCommands, ProblemsAreLogged) {
+  Shot shot = shoot(
+      "[lyc id=a file=missing.png]\n"
+      "[lyprop id=nowhere left=1]\n"
+      "[lyc id=img color=FF0000 width=2 height=2]\n"
+      "[lyprop id=img.child left=1]\n");
+  EXPECT_TRUE(shot.run.logged("main.iet(2): [lyc file=\"missing.png\"] 指定されたファイルは見つからないか、非対応形式です。"))
+      << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("main.iet(3): [lyprop id=\"nowhere\"] 指定されたレイヤーが見つかりません。"));
+  EXPECT_TRUE(shot.run.logged("main.iet(5): [lyprop id=\"img.child\"] 指定されたレイヤーが見つかりません。"));
+}
+
+}  // namespace
