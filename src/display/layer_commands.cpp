@@ -32,6 +32,14 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
   const std::string id = block.get("id");
   std::vector<std::string> ids;
   display.getRoot().collectIds(id, ids);
+  // Image layers hand their pictures back, so that the manager's counts and
+  // cache follow what is still shown.
+  for (const std::string& each : ids) {
+    std::shared_ptr<CLayerSet> layer = display.getRoot().find(each);
+    if (!layer || layer->getKind() != CLayerSet::KIND_LAYER) continue;
+    if (auto image = layer->getImage()) surfaces.releaseSurface(image);
+    if (auto mask = layer->getMask()) surfaces.releaseSurface(mask);
+  }
   display.getRoot().setChild(id, nullptr);
   if (!replay) {
     for (const std::string& each : ids) e.layerReplay().erase(each);

@@ -60,6 +60,18 @@ TEST(LayerCommands, ImageFilesLoadThroughTheLoaders) {
   EXPECT_EQ(shot.rgb(14, 6), 0x000000u);
 }
 
+TEST(LayerCommands, DeletedLayersHandTheirImagesBack) {
+  const auto makePicture = [](const TempFolder& game) {
+    const std::vector<uint32_t> pixels(4, 0xFF000000u);
+    ASSERT_FALSE(writePng((game.path() / "a.png").string(), pixels.data(), 2, 2, 8, false));
+  };
+  // Two layers share one picture; deleting both leaves nothing in use.
+  Shot shot = shoot("[lyc id=one file=a.png]\n[lyc id=two file=a.png]\n[lydel id=one]\n[lydel id=two]\n",
+                    makePicture);
+  EXPECT_TRUE(shot.run.logged("Active(0.000015MB): a.png, \n")) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("Active(0.000000MB): \n")) << shot.run.err;
+}
+
 TEST(LayerCommands, BackPageIsHiddenUntilFlip) {
   Shot shot = shoot("[lyc id=bg color=FF0000 width=64 height=48]\n");
   ASSERT_FALSE(shot.image.failed) << shot.run.err;
