@@ -23,6 +23,8 @@
 #include "render/graphics_renderer.h"
 #include "render/surface.h"
 
+#include "support/memcpy_baseline.h"
+
 namespace {
 
 constexpr int kWidth = 1920;
@@ -42,18 +44,7 @@ class CSizeOnlyWindow : public CWindow {
 };
 
 double memcpySeconds() {
-  static const double seconds = [] {
-    std::vector<uint8_t> from(size_t{kWidth} * kHeight * 4, 1), to(from.size());
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-      const auto start = TClock::now();
-      std::memcpy(to.data(), from.data(), from.size());
-      benchmark::ClobberMemory();
-      times.push_back(std::chrono::duration<double>(TClock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 20, times.end());
-    return times[20];
-  }();
+  static const double seconds = medianMemcpySeconds(size_t{kWidth} * kHeight * 4);
   return seconds;
 }
 

@@ -12,6 +12,7 @@
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/memory_surface.h"
+#include "support/colour_layer.h"
 
 namespace {
 
@@ -36,23 +37,6 @@ class DisplaySystemTest : public testing::Test {
   void TearDown() override {
     window_.destroy();
     platform::shutdownDisplay();
-  }
-
-  // An image layer with a w x h image of one colour, placed at (x, y) of
-  // the scene under name.
-  std::shared_ptr<ILayer> addColourLayer(CDisplaySystem& display, const char* name, int x, int y, int w, int h,
-                                         int format, uint32_t colour) {
-    auto image = display.getRenderer()->createSurface();
-    EXPECT_FALSE(image->create(w, h, format, 0));
-    image->fill(colour);
-    auto layer = display.getRenderer()->createLayer();
-    layer->setImage(image);
-    auto node = std::make_shared<CVelmoraLayer>(display.getRenderer(), layer);
-    node->setX(x);
-    node->setY(y);
-    display.getRoot().setChild(name, node);
-    display.getRoot().commit();
-    return layer;
   }
 
   // The frame the window was last given, read at (x, y).

@@ -14,23 +14,11 @@
 #include "render/png_writer.h"
 #include "render/surface.h"
 #include "script/velmora.h"
+#include "support/colour_layer.h"
 #include "support/png_decode.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-void addColourLayer(CDisplaySystem& display, const char* name, int x, int y, int w, int h, int format,
-                    uint32_t colour) {
-  auto image = display.getRenderer()->createSurface();
-  ASSERT_FALSE(image->create(w, h, format, 0));
-  image->fill(colour);
-  auto layer = display.getRenderer()->createLayer();
-  layer->setImage(image);
-  auto node = std::make_shared<CVelmoraLayer>(display.getRenderer(), layer);
-  node->setX(x);
-  node->setY(y);
-  display.getRoot().setChild(name, node);
-}
 
 TEST(SnapshotScene, LayersReachThePngWithTheBlendArithmetic) {
   TempFolder game;

@@ -1,0 +1,24 @@
+#pragma once
+// The baseline the frame benchmarks print their times against: the median
+// of 41 memcpys of `bytes`, measured once per run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+inline double medianMemcpySeconds(size_t bytes) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  std::vector<double> times;
+  for (int i = 0; i < 41; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(times.begin(), times.begin() + 20, times.end());
+  return times[20];
+}
