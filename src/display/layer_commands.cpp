@@ -1,6 +1,8 @@
 #include "display/layer_commands.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char* kFileNotFound = "指定されたファイルは見つからないか、非対応形式です。";
 constexpr const char* kLayerNotFound = "指定されたレイヤーが見つかりません。";
+constexpr const char* kNoSurface = "このレイヤーにはサーフェイスがありません。";
+constexpr const char* kNoPixelAccess = "このレイヤーはピクセル操作できません。";
 
 // "file(line): [name key=\"value\"] " — how every layer message begins.
 std::string prefix(CVelmora& e, const CScriptBlock& block, const char* key) {
@@ -160,6 +164,66 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   if (!replay) recordProperties(e, block);
 }
 
+// Rewrites every pixel of a four-byte image in place; grey images are left.
+template <class TEdit>
+void editPixels(ISurface& image, TEdit edit) {
+  if (image.getBytesPerPixel() != 4) return;
+  for (int y = 0; y < image.getHeight(); ++y) {
+    uint8_t* row = image.getRow(y);
+    for (int x = 0; x < image.getWidth(); ++x) edit(row + x * 4);
+  }
+}
+
+void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+               bool replay) {
+  std::shared_ptr<CLayerSet> layer = display.getRoot().find(block.get("id"));
+  if (!layer) {
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    return;
+  }
+  std::shared_ptr<ISurface> image = layer->getImage();
+  if (!image) {
+    e.log(2, prefix(e, block, "id") + gameText(kNoSurface));
+    return;
+  }
+  image->lock();
+  if (!image->getRow(0)) {
+    image->unlock();
+    e.log(2, prefix(e, block, "id") + gameText(kNoPixelAccess));
+    return;
+  }
+  // The edit goes to a private copy: other layers may share the picture.
+  std::shared_ptr<ISurface> copy = display.getRenderer()->createSurface();
+  if (copy->create(image->getWidth(), image->getHeight(), image->getFormat(), 0)) {
+    image->unlock();
+    return;
+  }
+  for (int y = 0; y < image->getHeight(); ++y) {
+    std::memcpy(copy->getRow(y), image->getRow(y), static_cast<size_t>(image->getPitch()));
+  }
+  image->unlock();
+  surfaces.releaseSurface(image);
+  layer->setImage(copy);
+
+  const std::string mode = block.get("mode");
+  const uint32_t colour = static_cast<uint32_t>(std::strtoul(block.get("color").c_str(), nullptr, 16));
+  const uint8_t c[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+  if (mode == "negative") {
+    editPixels(*copy, [](uint8_t* p) {
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+    });
+  } else if (mode == "add") {
+    editPixels(*copy, [&c](uint8_t* p) {
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::min(255, p[i] + c[i]));
+    });
+  } else if (mode == "multiply") {
+    editPixels(*copy, [&c](uint8_t* p) {
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] * c[i] >> 8);
+    });
+  }
+  if (!replay) e.layerReplay()[block.get("id")].push_back(block);
+}
+
 }  // namespace
 
 void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
@@ -172,5 +236,13 @@ void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::share
   });
   engine.registerCommand("lyprop",
                          [d](CVelmora& e, CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
+  engine.registerCommand("lyedit", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+    editLayer(e, *d, *surfaces, block, replay);
+  });
+  engine.registerCommand("lydrag", [d](CVelmora& e, CScriptBlock& block, bool) {
+    std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
+    if (!layer) e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    else layer->beginDrag();
+  });
   engine.registerCommand("flip", [d](CVelmora&, CScriptBlock&, bool) { d->getRoot().commit(); });
 }

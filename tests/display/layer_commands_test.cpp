@@ -72,6 +72,24 @@ TEST(LayerCommands, DeletedLayersHandTheirImagesBack) {
   EXPECT_TRUE(shot.run.logged("Active(0.000000MB): \n")) << shot.run.err;
 }
 
+TEST(LayerCommands, EditsWorkOnAPrivateCopyAndShowAtOnce) {
+  // B, G, R of 192 each and of 48, 32, 16 (R, G, B 0x102030) gain 0x80.
+  Shot shot = shoot(
+      "[lyc id=a color=C0C0C0 width=4 height=4]\n[lyc id=b color=102030 width=4 height=4]\n"
+      "[lyprop id=b left=10]\n[lyc id=c color=FFFFFF width=4 height=4]\n[lyprop id=c left=20]\n"
+      "[lyc id=d color=FF8040 width=4 height=4]\n[lyprop id=d left=30]\n[flip]\n"
+      "[lyedit id=a mode=add color=00808080]\n[lyedit id=b mode=add color=00808080]\n"
+      "[lyedit id=c mode=negative]\n[lyedit id=d mode=multiply color=00808080]\n"
+      "[lyedit id=none mode=negative]\n[lydrag id=none]\n");
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.rgb(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(shot.rgb(10, 0), 0x90A0B0u);
+  EXPECT_EQ(shot.rgb(20, 0), 0x000000u);
+  EXPECT_EQ(shot.rgb(30, 0), 0x7F4020u);  // v * 0x80 >> 8
+  EXPECT_TRUE(shot.run.logged("[lyedit id=\"none\"] 指定されたレイヤーが見つかりません。")) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("[lydrag id=\"none\"] 指定されたレイヤーが見つかりません。"));
+}
+
 TEST(LayerCommands, BackPageIsHiddenUntilFlip) {
   Shot shot = shoot("[lyc id=bg color=FF0000 width=64 height=48]\n");
   ASSERT_FALSE(shot.image.failed) << shot.run.err;
