@@ -53,14 +53,7 @@ void report(benchmark::State& state, double seconds, int64_t frames) {
 }
 
 void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> from(size_t{kWidth} * kHeight * 4, 1), to(from.size());
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = TClock::now();
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(TClock::now() - start).count();
-  }
+  const double seconds = timedMemcpyLoop(state, size_t{kWidth} * kHeight * 4);
   report(state, seconds, state.iterations());
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);

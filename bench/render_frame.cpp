@@ -98,14 +98,7 @@ void runFrames(benchmark::State& state, CWindow& window) {
 }
 
 void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> from(size_t{kWidth} * kHeight * 4, 1), to(from.size());
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = TClock::now();
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(TClock::now() - start).count();
-  }
+  const double seconds = timedMemcpyLoop(state, size_t{kWidth} * kHeight * 4);
   report(state, seconds);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);

@@ -22,3 +22,16 @@ inline double medianMemcpySeconds(size_t bytes) {
   std::nth_element(times.begin(), times.begin() + 20, times.end());
   return times[20];
 }
+
+// Runs the benchmark loop over a memcpy of `bytes`; the seconds spent.
+inline double timedMemcpyLoop(benchmark::State& state, size_t bytes) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return seconds;
+}

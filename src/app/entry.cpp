@@ -9,7 +9,6 @@
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/dynamic_variables.h"
-#include "app/idle_engine_core.h"
 #include "app/input.h"
 #include "app/input_timeline.h"
 #include "platform/clock.h"
@@ -134,9 +133,7 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
 
   int status = kExitOk;
   {
-    CMainWindow::TEngineFactory factory = parts.engineFactory;
-    if (!factory) factory = [](CMainWindow& window) { return std::make_unique<CIdleEngineCore>(window); };
-    CMainWindow window(factory);
+    CMainWindow window(parts.engineFactory);
     window.setTweenUpdate(parts.tweenUpdate);
     window.fps().setFixedStep(options.fixedStep);
     CHeadlessRunner runner(options, std::move(timeline), window, virtualClock, parts.snapshotWriter);

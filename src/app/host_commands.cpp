@@ -6,6 +6,7 @@
 #include "app/window.h"
 #include "platform/shell.h"
 #include "storage/game_text.h"
+#include "storage/text_fields.h"
 
 const char* const kKeyConfigNeedsRole = "roleパラメータが必要です。";
 
@@ -37,13 +38,7 @@ void commandKeyConfig(CKeyConfig& keys, const THostParameters& parameters,
   keys.clearRole(number);
   const std::string* list = find(parameters, "keys");
   if (!list) return;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = list->find(',', start);
-    keys.addKey(number, leadingInteger(std::string_view(*list).substr(start, comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  for (std::string_view field : splitFields(*list)) keys.addKey(number, leadingInteger(field));
 }
 
 void commandMouse(CInput& input, const THostParameters& parameters) {

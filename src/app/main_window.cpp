@@ -25,7 +25,7 @@ bool CMainWindow::createMain(int left, int top, int clientWidth, int clientHeigh
   setFixedAspect(store.getBool("ini.FixedAspectRatio"));
   screenSaver_ = store.getBool("ini.ScreenSaver");
   input_ = &CInput::instance();
-  engine_ = engineFactory_(*this);
+  if (engineFactory_) engine_ = engineFactory_(*this);
   if (!engine_) return true;
 
   if (engine_->usesSoftwareRenderer()) {

@@ -15,6 +15,8 @@ class CInput;
 
 class CMainWindow : public CGameApplication, public CGameWindow {
  public:
+  // Makes the engine core; an empty factory or an empty result fails the
+  // window's creation.
   using TEngineFactory = std::function<std::unique_ptr<IEngineCore>(CMainWindow&)>;
   // Advances every registered tween to a frame time.
   using TTweenUpdate = std::function<void(uint32_t)>;

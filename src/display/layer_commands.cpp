@@ -13,6 +13,7 @@
 #include "render/surface_manager.h"
 #include "script/velmora.h"
 #include "storage/game_text.h"
+#include "storage/text_fields.h"
 
 namespace {
 
@@ -121,12 +122,7 @@ void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
   if (block.has("clip")) {
     std::vector<int> parts;
     const std::string clip = block.get("clip");
-    for (size_t start = 0;;) {
-      const size_t comma = clip.find(',', start);
-      parts.push_back(leadingInteger(std::string_view(clip).substr(start, comma - start)));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+    for (std::string_view part : splitFields(clip)) parts.push_back(leadingInteger(part));
     if (parts.size() == 4) target.setClipRect(CRect(parts[0], parts[1], parts[2], parts[3]));
   }
   if (block.has("layermode")) {

@@ -5,6 +5,7 @@
 #include "app/ini.h"
 #include "platform/clock.h"
 #include "script/velmora.h"
+#include "storage/text_fields.h"
 
 namespace {
 
@@ -76,12 +77,8 @@ void autoModeCommand(CVelmora& e, CScriptBlock& block, bool) {
   if (block.has("syncse")) {
     modes.voices.clear();
     const std::string list = block.get("syncse");
-    for (size_t start = 0;;) {
-      const size_t comma = list.find(',', start);
-      const std::string name = list.substr(start, comma - start);
-      if (!name.empty()) modes.voices.push_back(name);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
+    for (std::string_view name : splitFields(list)) {
+      if (!name.empty()) modes.voices.emplace_back(name);
     }
   }
 }
