@@ -157,6 +157,10 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, block);
   if (block.has("clickablethreshold")) target->setClickableThreshold(leadingInteger(block.get("clickablethreshold")));
   if (block.has("draggable")) target->setDraggable(isOn(block.get("draggable")));
+  if (block.has("intermediate_render")) target->setIntermediateRender(isOn(block.get("intermediate_render")));
+  if (auto* node = dynamic_cast<CVelmoraLayer*>(target); node && block.has("alpha")) {
+    node->setRestoreAlpha(leadingInteger(block.get("alpha")));
+  }
   if (!replay) recordProperties(e, block);
 }
 

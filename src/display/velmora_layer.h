@@ -3,6 +3,7 @@
 // root included. Adds to CLayerSet the selection of ids by path, the
 // direct-write mode and the suspension of dragging.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class CVelmoraLayer : public CLayerSet {
   void collectIds(const std::string& prefix, std::vector<std::string>& out, std::string_view path) const;
   void collectIds(std::string_view path, std::vector<std::string>& out) const { collectIds("", out, path); }
 
+  // The opacity the engine's whole-layer fades start from: 255 when
+  // created, set by the alpha of lyprop.
+  int32_t getRestoreAlpha() const { return restoreAlpha_; }
+  void setRestoreAlpha(int32_t alpha) { restoreAlpha_ = alpha; }
+
   // On: every page's draggable image layer stops being draggable and is
   // marked; off: the marked layers become draggable again. Containers pass
   // the call to all their children.
@@ -50,6 +56,7 @@ class CVelmoraLayer : public CLayerSet {
 
  private:
   std::shared_ptr<IAttachment> attachment_;
+  int32_t restoreAlpha_ = 255;
   bool directWrite_ = false;
   bool dragSuspended_[2] = {false, false};
 };

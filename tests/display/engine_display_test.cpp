@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/dynamic_variables.h"
 #include "app/main_window.h"
 #include "display/display_system.h"
+#include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "script/velmora.h"
 #include "support/temp_folder.h"
@@ -30,7 +33,24 @@ class EngineDisplayTest : public testing::Test {
     platform::shutdownDisplay();
   }
 
+  // Opens the window and an engine with its display system; the engine has
+  // run its first frame.
+  CVelmora& start() {
+    window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
+      auto made = std::make_unique<CVelmora>(&main);
+      if (attachDisplaySystem(*made, main)) return nullptr;
+      engine_ = made.get();
+      return made;
+    });
+    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
+    EXPECT_NE(engine_, nullptr);
+    engine_->frameStep(0);
+    return *engine_;
+  }
+
   TempFolder game_{true};
+  std::unique_ptr<CMainWindow> window_;
+  CVelmora* engine_ = nullptr;
 };
 
 TEST_F(EngineDisplayTest, EngineOwnsASoftwareDisplayThatDrawsItsFrames) {
@@ -62,6 +82,46 @@ TEST_F(EngineDisplayTest, EngineOwnsASoftwareDisplayThatDrawsItsFrames) {
   EXPECT_EQ(pixels[1], 0u);
   EXPECT_EQ(pixels[8], 0u);
   EXPECT_EQ(pixels[9], 0xFF000000u);
+}
+
+// What the layer commands leave beside the pictures: the records save data
+// replays, the restore alpha and the flattening switch.
+TEST_F(EngineDisplayTest, LayerCommandsKeepTheirReplayRecords) {
+  game_.write("main.iet",
+              "[lyc id=a color=FF0000 width=2 height=2]\n"
+              "[lyprop id=a left=1 alpha=100]\n[lyprop id=a top=2 left=3]\n[lyedit id=a mode=negative]\n"
+              "[lyc id=g.x color=00FF00 width=1 height=1]\n"
+              "[lyprop id=g intermediate_render=1]\n"
+              "[lyc id=g color=0000FF width=1 height=1]\n"
+              "[lyc id=c.d color=0000FF width=1 height=1]\n[lyprop id=c intermediate_render=1]\n"
+              "[lyc id=gone color=0000FF width=1 height=1]\n[lydel id=gone]\n[stop]\n");
+  CVelmora& engine = start();
+  auto& replay = engine.layerReplay();
+  std::vector<std::string> ids;
+  for (const auto& [id, list] : replay) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "c", "c.d", "g"}));
+
+  // One lyc, one merged lyprop holding the second's left and top, the edit.
+  const auto& a = replay["a"];
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].name(), "lyc");
+  EXPECT_EQ(a[1].name(), "lyprop");
+  EXPECT_EQ(a[1].get("left"), "3");
+  EXPECT_EQ(a[1].get("top"), "2");
+  EXPECT_EQ(a[1].get("alpha"), "100");
+  EXPECT_EQ(a[2].name(), "lyedit");
+  // Replacing the container g dropped its child and their records.
+  ASSERT_EQ(replay["g"].size(), 1u);
+  EXPECT_EQ(replay["g"][0].get("color"), "0000FF");
+
+  CVelmoraLayer& root = engine.displaySystem()->getRoot();
+  auto layerA = std::dynamic_pointer_cast<CVelmoraLayer>(root.find("a"));
+  ASSERT_NE(layerA, nullptr);
+  EXPECT_EQ(layerA->getRestoreAlpha(), 100);
+  EXPECT_EQ(std::dynamic_pointer_cast<CVelmoraLayer>(root.find("g"))->getRestoreAlpha(), 255);
+  // Only containers flatten their children.
+  EXPECT_TRUE(root.find("c")->getIntermediateRender());
+  EXPECT_FALSE(root.find("a")->getIntermediateRender());
 }
 
 }  // namespace
