@@ -8,6 +8,7 @@
 
 #include "app/ini.h"
 #include "display/display_system.h"
+#include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
 #include "render/surface_manager.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr const char* kFileNotFound = "指定されたファイルは見つからないか、非対応形式です。";
-constexpr const char* kLayerNotFound = "指定されたレイヤーが見つかりません。";
-constexpr const char* kNoSurface = "このレイヤーにはサーフェイスがありません。";
-constexpr const char* kNoPixelAccess = "このレイヤーはピクセル操作できません。";
 
 // "file(line): [name key=\"value\"] " — how every layer message begins.
 std::string prefix(CVelmora& e, const CScriptBlock& block, const char* key) {
@@ -70,14 +67,14 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
     if (!(block.has("width") && block.has("height") && block.has("color"))) {
-      e.log(1, prefix(e, block, "file") + gameText(kFileNotFound));
+      e.log(1, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
       return;
     }
     const std::string colour = block.get("color");
     image = renderer->createSurface();
     const int format = colour.size() == 6 ? 1 : 2;
     if (image->create(leadingInteger(block.get("width")), leadingInteger(block.get("height")), format, 0)) {
-      e.log(1, prefix(e, block, "file") + gameText(kFileNotFound));
+      e.log(1, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
       return;
     }
     image->lock();
@@ -90,7 +87,7 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
     mask = surfaces.getSurface(block.get("mask"));
     if (!mask || mask->getFormat() != 0) {
       if (mask) surfaces.releaseSurface(mask);
-      e.log(1, prefix(e, block, "mask") + gameText(kFileNotFound));
+      e.log(1, prefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
       surfaces.releaseSurface(image);
       return;
     }
@@ -151,7 +148,7 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   CLayerSet* target = layer.get();
   if (!target && id == "!") target = &display.getRoot();
   if (!target) {
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     return;
   }
   if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, block);
@@ -178,18 +175,18 @@ void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, 
                bool replay) {
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(block.get("id"));
   if (!layer) {
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     return;
   }
   std::shared_ptr<ISurface> image = layer->getImage();
   if (!image) {
-    e.log(2, prefix(e, block, "id") + gameText(kNoSurface));
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNoSurfaceMessage));
     return;
   }
   image->lock();
   if (!image->getRow(0)) {
     image->unlock();
-    e.log(2, prefix(e, block, "id") + gameText(kNoPixelAccess));
+    e.log(2, prefix(e, block, "id") + gameText(kLayerNoPixelAccessMessage));
     return;
   }
   // The edit goes to a private copy: other layers may share the picture.
@@ -241,7 +238,7 @@ void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::share
   });
   engine.registerCommand("lydrag", [d](CVelmora& e, CScriptBlock& block, bool) {
     std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
-    if (!layer) e.log(2, prefix(e, block, "id") + gameText(kLayerNotFound));
+    if (!layer) e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
   engine.registerCommand("flip", [d](CVelmora&, CScriptBlock&, bool) { d->getRoot().commit(); });

@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pack/pack_writer.h"
+#include "render/png_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -80,6 +82,31 @@ TEST_F(CheckCliTest, CleanUtf8GameWithFolderArchiveAndMainArchiveOption) {
   // As a per-folder archive it would hold data\data\b.iet instead.
   EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound);
   EXPECT_EQ(out_, "scenes\\a.iet(3): [call file=\"data\\b\" label=\"y\"] 指定された場所は見つかりません。\n");
+}
+
+TEST_F(CheckCliTest, ImagesAndMasksThatDoNotLoadAreReported) {
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
+  const std::vector<uint32_t> pixels(4, 0xFF102030u);
+  std::filesystem::create_directories(folder_.path() / "game" / "Images");
+  ASSERT_FALSE(writePng((folder_.path() / "game" / "Images" / "bg.png").string(), pixels.data(), 2, 2, 8, false));
+  folder_.write("game/broken.png", "\x89PNG\r\n\x1a\n");
+  folder_.write("game/main.iet",
+                "[lyc id=a file=\"images\\\\BG\"]\n"                       // found: any case, ".png" added
+                "[lyc id=b file=missing.png]\n"                       // 2
+                "[lyc id=c file=missing.png width=2 height=2 color=FF0000]\n"  // falls back on the colour
+                "[lyc id=d file=broken.png]\n"                        // 4: found but not an image
+                "[lyc id=e file=$f.name][lyc id=f file=\"images\\\\bg\" mask=$f.mask]\n"
+                "[lyc id=g file=\"images\\\\bg\" mask=\"images\\\\bg\"]\n"      // 6: a colour picture is no mask
+                "[lyc id=h color=FF0000 width=1 height=1 mask=none]\n"  // 7
+                "[lyc id=i]\n");                                    // 8
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound) << err_;
+  const std::string notFound = "] 指定されたファイルは見つからないか、非対応形式です。\n";
+  EXPECT_EQ(out_, "main.iet(2): [lyc file=\"missing.png\"" + notFound +
+                      "main.iet(4): [lyc file=\"broken.png\"" + notFound +
+                      "main.iet(6): [lyc mask=\"images\\bg\"" + notFound +
+                      "main.iet(7): [lyc mask=\"none\"" + notFound +
+                      "main.iet(8): [lyc file=\"\"" + notFound);
+  EXPECT_THAT(err_, IsEmpty());
 }
 
 TEST_F(CheckCliTest, UnreadableArchivesAreReported) {

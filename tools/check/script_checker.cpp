@@ -2,12 +2,39 @@
 
 #include <algorithm>
 
+#include "display/layer_messages.h"
+#include "render/engine_image_loaders.h"
+#include "render/image_loaders.h"
+#include "render/memory_surface.h"
 #include "script/control_messages.h"
 #include "script/script_source.h"
 #include "storage/game_text.h"
 
 CScriptChecker::CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings)
-    : encoding_(encoding), tagSettings_(std::move(tagSettings)) {}
+    : encoding_(encoding), tagSettings_(std::move(tagSettings)), imageLoaders_(makeEngineImageLoaders()) {}
+
+std::pair<bool, bool> CScriptChecker::loadImage(const std::string& name) {
+  auto found = images_.find(name);
+  if (found == images_.end()) {
+    CSurface picture;
+    const bool loads = !imageLoaders_->loadFile(&picture, name);
+    found = images_.emplace(name, std::pair{loads, loads && picture.getFormat() == 0}).first;
+  }
+  return found->second;
+}
+
+void CScriptChecker::checkImages(const std::string& script, const CScriptBlock& block,
+                                 std::vector<CCheckFinding>& found) {
+  auto literal = [&](const char* key) { return block.get(key).rfind('$', 0) != 0; };
+  auto report = [&](const char* key) {
+    found.push_back({script, block.line(),
+                     "[" + block.name() + " " + key + "=\"" + block.get(key) + "\"] " + gameText(kLayerFileNotFoundMessage)});
+  };
+  const bool colourFallback = block.has("width") && block.has("height") && block.has("color");
+  if (literal("file") && !colourFallback && !loadImage(block.get("file")).first) report("file");
+  if (block.has("mask") && literal("mask") && !loadImage(block.get("mask")).second) report("mask");
+}
+
 
 const CParsedScript* CScriptChecker::target(const std::string& name) {
   auto found = scripts_.find(name);
@@ -28,6 +55,7 @@ bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& 
   for (const CScriptError& error : script->errors) found.push_back({name, error.line, error.message});
 
   for (const CScriptBlock& block : script->blocks) {
+    if (block.name() == "lyc") checkImages(name, block, found);
     if (block.name() != "jump" && block.name() != "call") continue;
     const std::string file = block.get("file");
     const std::string label = block.get("label");

@@ -1,18 +1,21 @@
 #pragma once
-// Checks scripts the way the engine will load them: parser errors, and
-// jump / call commands whose literal target file or label does not exist.
-// Targets written with '$' are computed when the game runs and are not
+// Checks scripts the way the engine will load them: parser errors, jump /
+// call commands whose literal target file or label does not exist, and
+// images and masks of lyc that the engine's image loaders cannot load.
+// Values written with '$' are computed when the game runs and are not
 // checked.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "script/parsed_script.h"
 
+class CImageLoaders;
 class CIni;
 
 // One problem; texts in the game's encoding.
@@ -37,8 +40,18 @@ class CScriptChecker {
   // the name with ".iet"); nullptr when there is none.
   const CParsedScript* target(const std::string& name);
 
+  // The findings of one lyc: its file when it does not load and the
+  // command has no colour to fall back on, and its mask.
+  void checkImages(const std::string& script, const CScriptBlock& block, std::vector<CCheckFinding>& found);
+  // Whether the engine's loaders load `name`, and whether the picture is
+  // 8-bit grey as masks must be (remembered per name).
+  std::pair<bool, bool> loadImage(const std::string& name);
+
   int encoding_;
   std::shared_ptr<const CIni> tagSettings_;
   // Requested name → parsed script (nullopt: cannot be opened).
   std::map<std::string, std::optional<CParsedScript>> scripts_;
+  std::shared_ptr<CImageLoaders> imageLoaders_;
+  // Image name → loads (and is an 8-bit grey picture).
+  std::map<std::string, std::pair<bool, bool>> images_;
 };

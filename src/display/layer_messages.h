@@ -1,0 +1,8 @@
+#pragma once
+// Texts the layer commands write to the engine log (UTF-8 source text; the
+// engine converts them to the game's encoding).
+
+inline constexpr const char* kLayerFileNotFoundMessage = "指定されたファイルは見つからないか、非対応形式です。";
+inline constexpr const char* kLayerNotFoundMessage = "指定されたレイヤーが見つかりません。";
+inline constexpr const char* kLayerNoSurfaceMessage = "このレイヤーにはサーフェイスがありません。";
+inline constexpr const char* kLayerNoPixelAccessMessage = "このレイヤーはピクセル操作できません。";
