@@ -1,7 +1,7 @@
 // The loader chain (PNG, JPEG, PSD) on any bytes, PNG header reading and
 // whole-stream decoding, and JPEG decoding with an alpha picture (the input
 // split in two at a point its first byte chooses); the same bytes as an MJA
-// file.
+// file, played frame by frame on a virtual clock.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "render/mja_player.h"
 #include "render/png_loader.h"
 #include "render/psd_loader.h"
+#include "platform/clock.h"
 
 namespace {
 // Larger pictures are refused like a failed allocation, which keeps the
@@ -46,10 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jpeg->decode(&surface, data + split, size - split, data + 1, split - 1);
   }
   {
+    static platform::CVirtualClock* clock = [] {
+      auto made = std::make_unique<platform::CVirtualClock>();
+      platform::CVirtualClock* raw = made.get();
+      platform::setClock(std::move(made));
+      return raw;
+    }();
     CMja player;
     if (!player.open(std::make_shared<RecordingSurface>(kMaxPixels), std::make_shared<CImageMemoryFile>(data, size), true)) {
+      // The first update starts the clock; each later one reaches the next
+      // frame, and past the last the loop starts again.
       player.update();
-      player.update();
+      for (int step = 0; step < 16 && player.isPlaying(); ++step) {
+        clock->advance(static_cast<std::uint32_t>(player.getFrameDuration()) + 1);
+        player.update();
+      }
     }
   }
   return 0;
