@@ -1,14 +1,20 @@
 // A whole frame of the software compositor at 1920x1080: eight full-screen
 // layers with straight alpha drawn through the display system (clear,
 // tree, bars), beside a memcpy of one frame measured in the same run.
-// Counters: ms per frame, and x_memcpy = frame time / memcpy time.
+// Counters: ms per frame, and x_memcpy = frame time / memcpy time;
+// read_ms is the time to merely read the eight layers' pixels (64 MB) once,
+// the floor set by memory when they do not fit the caches.
 // "compose" stops before the window; "present" also hands the frame to a
-// window on the dummy video driver.
+// window on the dummy video driver. art:0 gives every pixel its own alpha
+// (the worst case: no run of equal alphas to take a short way through);
+// art:1 draws shapes as character art is, opaque inside, transparent
+// outside and soft at the edges.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -48,15 +54,54 @@ double memcpySeconds() {
   return seconds;
 }
 
+// The median time to read every byte of eight frame-sized blocks once
+// (with the C library's vectorised memchr, which finds nothing in them),
+// measured once per run.
+double layerReadSeconds() {
+  static const double seconds = [] {
+    const size_t bytes = size_t{kWidth} * kHeight * 4;
+    std::vector<std::vector<uint8_t>> blocks(kLayers, std::vector<uint8_t>(bytes, 1));
+    std::vector<double> times;
+    for (int i = 0; i < 11; ++i) {
+      const auto start = TClock::now();
+      for (const auto& block : blocks) benchmark::DoNotOptimize(std::memchr(block.data(), 2, block.size()));
+      times.push_back(std::chrono::duration<double>(TClock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 5, times.end());
+    return times[5];
+  }();
+  return seconds;
+}
+
 void report(benchmark::State& state, double seconds) {
   const double perFrame = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["ms"] = perFrame * 1e3;
   state.counters["memcpy_ms"] = memcpySeconds() * 1e3;
   state.counters["x_memcpy"] = perFrame / memcpySeconds();
+  state.counters["read_ms"] = layerReadSeconds() * 1e3;
 }
 
-// Alpha as in real art: mostly transparent or opaque, edges between.
-void addAlphaLayers(CDisplaySystem& display) {
+// The alpha of pixel (x, y) of layer `layer`: with art, inside one of a
+// few discs opaque, outside transparent, over the last 3 pixels of the
+// radius a ramp; otherwise mostly transparent or opaque, partial between,
+// chosen per pixel.
+uint8_t alphaAt(bool art, int layer, int x, int y, uint32_t noise) {
+  if (!art) {
+    const uint32_t kind = noise >> 29;
+    return kind < 3 ? 0 : kind < 6 ? 255 : static_cast<uint8_t>(noise >> 8);
+  }
+  int best = 0;
+  for (int disc = 0; disc < 3; ++disc) {
+    const int cx = (layer * 523 + disc * 811) % kWidth;
+    const int cy = (layer * 331 + disc * 419) % kHeight;
+    const int radius = 180 + (layer * 97 + disc * 61) % 220;
+    const double inside = radius - std::hypot(x - cx, y - cy);
+    best = std::max(best, static_cast<int>(std::clamp(inside / 3.0, 0.0, 1.0) * 255.0));
+  }
+  return static_cast<uint8_t>(best);
+}
+
+void addAlphaLayers(CDisplaySystem& display, bool art) {
   std::mt19937 random(7);
   for (int i = 0; i < kLayers; ++i) {
     auto image = display.getRenderer()->createSurface();
@@ -66,8 +111,7 @@ void addAlphaLayers(CDisplaySystem& display) {
       for (int x = 0; x < kWidth; ++x) {
         const uint32_t colour = random();
         std::memcpy(row + x * 4, &colour, 4);
-        const uint32_t kind = colour >> 29;
-        row[x * 4 + 3] = kind < 3 ? 0 : kind < 6 ? 255 : static_cast<uint8_t>(colour >> 8);
+        row[x * 4 + 3] = alphaAt(art, i, x, y, colour);
       }
     }
     auto layer = display.getRenderer()->createLayer();
@@ -83,7 +127,7 @@ void runFrames(benchmark::State& state, CWindow& window) {
     state.SkipWithError("no renderer");
     return;
   }
-  addAlphaLayers(display);
+  addAlphaLayers(display, state.range(0) != 0);
   display.update();
   display.render();  // prepares the layers once, as a static scene would
   double seconds = 0;
@@ -107,7 +151,7 @@ void BM_FrameCompose(benchmark::State& state) {
   CSizeOnlyWindow window(kWidth, kHeight);
   runFrames(state, window);
 }
-BENCHMARK(BM_FrameCompose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCompose)->ArgName("art")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FramePresent(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -128,6 +172,6 @@ void BM_FramePresent(benchmark::State& state) {
   platform::setDesktopSizeOverride({0, 0});
   platform::shutdownDisplay();
 }
-BENCHMARK(BM_FramePresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePresent)->ArgName("art")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,17 @@
 // CGdiRenderer: the software compositor. The whole frame is one 32-bit
 // memory surface (format 1: B, G, R, X) that layers blend into and that
 // present hands to the window as it is. Main thread only.
+//
+// Blends into the frame are collected and drawn together, a band of rows
+// at a time: every layer passes over a band while it is in the cache, so
+// the frame goes through memory once instead of once per layer. Each pixel
+// still sees the layers in their order, so the result is the same to the
+// bit. The collected blends are drawn before the frame is read (getRow,
+// capture), shown, or left for another target, and the sources must stay
+// unchanged until then.
 
 #include <memory>
+#include <vector>
 
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
@@ -21,11 +30,19 @@ class CGdiRenderer : public CSurface, public IGraphicsRenderer, public std::enab
   void prepare() override {}
   // Does nothing before initialize or without a platform window.
   void present() override;
-  void clear() override { CSurface::clear(); }
+  // Drop the collected blends: they would be covered.
+  void clear() override;
+  void fill(uint32_t value) override;
   int getWidth() const override { return CSurface::getWidth(); }
   int getHeight() const override { return CSurface::getHeight(); }
   ISurface* getTarget() override { return target_ ? target_ : this; }
-  void setTarget(ISurface* surface) override { target_ = surface == this ? nullptr : surface; }
+  void setTarget(ISurface* surface) override;
+  // Pixels under a transparent source are visited only where the source's
+  // alpha spans (see CSurface) say they may not be transparent.
+  void blend(TBlendRoutine routine, ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+             uint32_t colourKey, bool skipTransparent) override;
+  uint8_t* getRow(int y) override;
+  const uint8_t* getRow(int y) const override;
   void capture(ISurface& surface) override;
   int getOffscreenState() const override { return offscreenState_; }
   void setOffscreenState(int state) override { offscreenState_ = state; }
@@ -34,8 +51,29 @@ class CGdiRenderer : public CSurface, public IGraphicsRenderer, public std::enab
   std::shared_ptr<ISurface> createSurface() override;
 
  private:
+  struct CPendingBlend {
+    TBlendRoutine routine;
+    const ISurface* source;
+    CBlendArea area;
+    int opacity;
+    uint32_t colourKey;
+    // The source's alpha spans when transparent pixels may be skipped.
+    const std::vector<CSurface::CAlphaSpan>* spans;
+  };
+
+  static CPendingBlend makeBlend(TBlendRoutine routine, const ISurface& source, const CBlendArea& area, int opacity,
+                                 uint32_t colourKey, bool skipTransparent);
+  // Runs the blend over target rows [from, to) of its area.
+  static void drawRows(const CPendingBlend& blend, ISurface& target, int from, int to);
+  // Draws the collected blends (and a pending clear) band by band.
+  void drawPending() const;
+
   CInput* input_;
   CWindow* window_ = nullptr;
   ISurface* target_ = nullptr;
   int offscreenState_ = kOffscreenNone;
+  // Collected until drawPending; drawing_ lets the routines reach the rows.
+  mutable std::vector<CPendingBlend> pending_;
+  mutable bool clearPending_ = false;
+  mutable bool drawing_ = false;
 };

@@ -243,5 +243,9 @@ void CLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlag
   const int sourceFormat = mask_ ? kPixelFormatAlpha : image_->getFormat();
   const TBlendRoutine blend = selectBlendRoutine(target->getFormat(), getLayerMode(), sourceFormat, alpha == 255);
   if (!blend) return;
-  blend(*target, *renderSurface_, area, alpha, static_cast<uint32_t>(modeParameter_) & 0xFFFFFFu);
+  // Every mode but the colour key leaves the target alone under a source
+  // pixel with alpha 0.
+  const bool skipTransparent = sourceFormat == kPixelFormatAlpha && getLayerMode() != kLayerModeColourKey;
+  renderer_->blend(blend, *target, *renderSurface_, area, alpha, static_cast<uint32_t>(modeParameter_) & 0xFFFFFFu,
+                   skipTransparent);
 }

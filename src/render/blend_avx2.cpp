@@ -18,9 +18,18 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #define VELMORA_AVX2 __attribute__((target("avx2")))
 
 namespace {
+
+// Asks for the source bytes 4 KiB ahead: the layers' pixels rarely fit the
+// caches, and reading ahead keeps memory busy while the arithmetic runs.
+// A hint only: it never faults, even past the end of the pixels.
+inline void prefetchAhead(const uint8_t* at) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + 4096), _MM_HINT_T0);
+}
 
 // Source alpha of each pixel in its three colour lanes and 0 in the fourth,
 // for the low (pixels 0, 1) and high (pixels 2, 3) halves of each 128-bit
@@ -95,11 +104,22 @@ VELMORA_AVX2 void blendAvx2(ISurface& target, const ISurface& source, const CBle
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
     for (; x + 8 <= area.width; x += 8) {
+      _mm_prefetch(reinterpret_cast<const char*>(s + x * 4 + 8192), _MM_HINT_T0);
       const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
       // Eight fully transparent source pixels leave the target as it is.
       if (_mm256_testz_si256(sp, alphaBytes)) continue;
       __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
       const __m256i dp = _mm256_loadu_si256(dAt);
+      if constexpr (kMode == kLayerModeNormal && K::kOpaque) {
+        // Eight fully opaque source pixels: D + ((S - D) * 255 >> 8) is S
+        // less one where S > D, byte by byte.
+        if (_mm256_testc_si256(sp, alphaBytes)) {
+          const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sp, dp), dp);
+          const __m256i result = _mm256_add_epi8(sp, _mm256_xor_si256(notAbove, _mm256_set1_epi8(-1)));
+          _mm256_storeu_si256(dAt, _mm256_blendv_epi8(result, dp, alphaBytes));
+          continue;
+        }
+      }
       const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
                                                        alphaWeightsLow(sp), a);
       const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero),
@@ -198,6 +218,7 @@ VELMORA_AVX2 void blendAlphaTargetAvx2(ISurface& target, const ISurface& source,
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
     for (; x + 8 <= area.width; x += 8) {
+      prefetchAhead(s + x * 4);
       const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
       if constexpr (K::kSourceAlpha) {
         if (_mm256_testz_si256(sp, alphaBytes)) continue;

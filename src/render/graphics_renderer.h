@@ -4,7 +4,10 @@
 // (the frame or an intermediate image), and makes layers and surfaces of
 // its own kind (the layer factory). Main thread only.
 
+#include <cstdint>
 #include <memory>
+
+#include "render/blend_routines.h"
 
 class CWindow;
 class ILayer;
@@ -41,6 +44,16 @@ class IGraphicsRenderer {
   // Re-creates surface at the frame size in format 1 and copies the frame
   // into it.
   virtual void capture(ISurface& surface) = 0;
+  // Blends source onto target with the routine: how image layers draw.
+  // skipTransparent tells that the routine leaves the target as it is
+  // wherever the source's alpha byte is 0, so those pixels need not be
+  // visited. A renderer may put off drawing into its frame until the frame
+  // is read, shown or left for another target; blends keep their order.
+  virtual void blend(TBlendRoutine routine, ISurface& target, const ISurface& source, const CBlendArea& area,
+                     int opacity, uint32_t colourKey, bool skipTransparent) {
+    (void)skipTransparent;
+    routine(target, source, area, opacity, colourKey);
+  }
   virtual int getOffscreenState() const = 0;
   virtual void setOffscreenState(int state) = 0;
   // A new image layer bound to this renderer.

@@ -7,6 +7,7 @@
 #include "render/pixel_format.h"
 
 bool CSurface::create(int width, int height, int format, int flags) {
+  ++writes_;
   pixels_.reset();
   width_ = 0;
   height_ = 0;
@@ -30,6 +31,7 @@ int CSurface::getBytesPerPixel() const {
 }
 
 uint8_t* CSurface::getRow(int y) {
+  ++writes_;
   if (!pixels_) return nullptr;
   return pixels_.get() + static_cast<std::ptrdiff_t>(y) * getPitch();
 }
@@ -49,6 +51,7 @@ uint32_t CSurface::getPixel(const IPoint& point) const {
 }
 
 void CSurface::fill(uint32_t value) {
+  ++writes_;
   if (!pixels_) return;
   const size_t bytes = static_cast<size_t>(getByteSize());
   if (format_ == kPixelFormatGrey) {
@@ -61,5 +64,29 @@ void CSurface::fill(uint32_t value) {
 }
 
 void CSurface::clear() {
+  ++writes_;
   if (pixels_) std::memset(pixels_.get(), 0, static_cast<size_t>(getByteSize()));
+}
+
+const std::vector<CSurface::CAlphaSpan>* CSurface::findAlphaSpans() const {
+  if (format_ != kPixelFormatAlpha || !pixels_) return nullptr;
+  if (spansAsked_ && spansAskedAt_ == writes_) {
+    if (!spansReady_) {
+      spans_.resize(static_cast<size_t>(height_));
+      for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = CSurface::getRow(y);
+        int first = 0;
+        while (first < width_ && row[first * 4 + 3] == 0) ++first;
+        int end = width_;
+        while (end > first && row[(end - 1) * 4 + 3] == 0) --end;
+        spans_[static_cast<size_t>(y)] = {first, end};
+      }
+      spansReady_ = true;
+    }
+    return &spans_;
+  }
+  spansAsked_ = true;
+  spansAskedAt_ = writes_;
+  spansReady_ = false;
+  return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // CSurface: a surface whose pixels live in an owned memory block.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/surface.h"
 
@@ -38,10 +40,28 @@ class CSurface : public ISurface {
 
   int getFlags() const { return flags_; }
 
+  // For each row of a format-2 surface, the columns [first, end) outside
+  // which every alpha byte is 0 (first == end for a fully transparent row):
+  // what drawing may skip. Worked out by scanning the pixels the second
+  // time it is asked for with no possible write in between (a non-const
+  // getRow, fill, clear or create), so that pictures rewritten every frame
+  // never pay for the scan; null before that and for other formats.
+  struct CAlphaSpan {
+    int32_t first;
+    int32_t end;
+  };
+  const std::vector<CAlphaSpan>* findAlphaSpans() const;
+
  private:
   std::unique_ptr<uint8_t[]> pixels_;
   int width_ = 0;
   int height_ = 0;
   int format_ = 2;
   int flags_ = 0;
+  // Counts the chances of a write; the spans belong to one count.
+  uint32_t writes_ = 0;
+  mutable uint32_t spansAskedAt_ = 0;
+  mutable bool spansAsked_ = false;
+  mutable bool spansReady_ = false;
+  mutable std::vector<CAlphaSpan> spans_;
 };
