@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/pixel_format.h"
 #include "render/surface.h"
@@ -30,6 +36,86 @@ CWeights bilinearWeights(int64_t u, int64_t v) {
 
 int mix(const CWeights& w, int p00, int p10, int p01, int p11) {
   return (p00 * w.w00 >> 8) + (p10 * w.w10 >> 8) + (p01 * w.w01 >> 8) + (p11 * w.w11 >> 8);
+}
+
+// mix for the four bytes of a pixel at once: p00 and p01 point at the left
+// pixels of the two rows, each followed by its right-hand neighbour.
+void mixPixel(const CWeights& w, const uint8_t* p00, const uint8_t* p01, uint8_t* to) {
+#if defined(__SSE2__)
+  // Each product fits 16 unsigned bits (255 * 256), and the four floored
+  // products of a byte never add up to more than 255, so the saturating
+  // pack is exact.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p00)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p01)), zero);
+  const auto weights = [](int left, int right) {
+    const auto l = static_cast<short>(left);
+    const auto r = static_cast<short>(right);
+    return _mm_set_epi16(r, r, r, r, l, l, l, l);
+  };
+  __m128i sum = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(top, weights(w.w00, w.w10)), 8),
+                              _mm_srli_epi16(_mm_mullo_epi16(bottom, weights(w.w01, w.w11)), 8));
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+  const int pixel = _mm_cvtsi128_si32(_mm_packus_epi16(sum, zero));
+  std::memcpy(to, &pixel, 4);
+#else
+  for (int b = 0; b < 4; ++b) to[b] = static_cast<uint8_t>(mix(w, p00[b], p00[b + 4], p01[b], p01[b + 4]));
+#endif
+}
+
+// What a row of the render surface is sampled from: the pixels and the
+// mask from their first rows, and the part of the image that may be read.
+struct CSampling {
+  const uint8_t* pixels;
+  std::ptrdiff_t pitch;
+  const uint8_t* mask;
+  std::ptrdiff_t maskPitch;
+  int left, top, right, bottom;
+};
+
+// Fills `width` pixels of one row from (u, v), stepping by (du, dv), all in
+// 16.16: pixels whose point falls outside the readable part become 0; the
+// others take the pixel the point falls in, or with Interpolate (and a
+// right-hand and lower neighbour inside) its mix with those neighbours;
+// Masked scales the alpha byte by the mask's value at the same place.
+template <int Bytes, bool Interpolate, bool Masked>
+void sampleRowOf(uint8_t* to, int width, int64_t u, int64_t v, int64_t du, int64_t dv, const CSampling& s) {
+  for (int x = 0; x < width; ++x, u += du, v += dv, to += Bytes) {
+    const int64_t column = u >> 16;
+    const int64_t row = v >> 16;
+    if (column < s.left || column > s.right || row < s.top || row > s.bottom) {
+      std::memset(to, 0, Bytes);
+      continue;
+    }
+    const int cx = static_cast<int>(column);
+    const int cy = static_cast<int>(row);
+    const uint8_t* p00 = s.pixels + cy * s.pitch + cx * Bytes;
+    const uint8_t* m00 = Masked ? s.mask + cy * s.maskPitch + cx : nullptr;
+    if (Interpolate && cx + 1 <= s.right && cy + 1 <= s.bottom) {
+      const CWeights w = bilinearWeights(u, v);
+      const uint8_t* p01 = p00 + s.pitch;
+      if constexpr (Bytes == 4)
+        mixPixel(w, p00, p01, to);
+      else
+        to[0] = static_cast<uint8_t>(mix(w, p00[0], p00[1], p01[0], p01[1]));
+      if constexpr (Masked) {
+        const uint8_t* m01 = m00 + s.maskPitch;
+        const int m = mix(w, m00[0], m00[1], m01[0], m01[1]);
+        to[3] = static_cast<uint8_t>(to[3] * (m + 1) >> 8);
+      }
+    } else {
+      std::memcpy(to, p00, Bytes);
+      if constexpr (Masked) to[3] = static_cast<uint8_t>(to[3] * (m00[0] + 1) >> 8);
+    }
+  }
+}
+
+using TSampleRow = void (*)(uint8_t*, int, int64_t, int64_t, int64_t, int64_t, const CSampling&);
+
+TSampleRow chooseSampleRow(int bytes, bool interpolate, bool masked) {
+  if (bytes == 1) return interpolate ? &sampleRowOf<1, true, false> : &sampleRowOf<1, false, false>;
+  if (masked) return interpolate ? &sampleRowOf<4, true, true> : &sampleRowOf<4, false, true>;
+  return interpolate ? &sampleRowOf<4, true, false> : &sampleRowOf<4, false, false>;
 }
 
 }  // namespace
@@ -86,37 +172,12 @@ bool buildRenderSurface(ISurface& out, const ISurface& image, const ISurface* ma
   const int64_t rowStepU = toFixed(inverse.getM12());
   const int64_t rowStepV = toFixed(inverse.getM22());
 
+  const CSampling sampling{image.getRow(0), image.getPitch(), masked ? mask->getRow(0) : nullptr,
+                           masked ? mask->getPitch() : 0, left, top, right, bottom};
+  const TSampleRow sampleRow = chooseSampleRow(bytes, interpolate, masked);
   out.lock();
   for (int y = 0; y < height; ++y, rowU += rowStepU, rowV += rowStepV) {
-    uint8_t* to = out.getRow(y);
-    int64_t u = rowU;
-    int64_t v = rowV;
-    for (int x = 0; x < width; ++x, u += columnStepU, v += columnStepV, to += bytes) {
-      const int64_t column = u >> 16;
-      const int64_t row = v >> 16;
-      if (column < left || column > right || row < top || row > bottom) {
-        std::fill(to, to + bytes, uint8_t{0});
-        continue;
-      }
-      const int cx = static_cast<int>(column);
-      const int cy = static_cast<int>(row);
-      const uint8_t* p00 = image.getRow(cy) + cx * bytes;
-      const uint8_t* m00 = masked ? mask->getRow(cy) + cx : nullptr;
-      if (interpolate && cx + 1 <= right && cy + 1 <= bottom) {
-        const CWeights w = bilinearWeights(u, v);
-        const uint8_t* p01 = image.getRow(cy + 1) + cx * bytes;
-        for (int b = 0; b < bytes; ++b)
-          to[b] = static_cast<uint8_t>(mix(w, p00[b], p00[b + bytes], p01[b], p01[b + bytes]));
-        if (masked) {
-          const uint8_t* m01 = mask->getRow(cy + 1) + cx;
-          const int m = mix(w, m00[0], m00[1], m01[0], m01[1]);
-          to[3] = static_cast<uint8_t>(to[3] * (m + 1) >> 8);
-        }
-      } else {
-        std::copy(p00, p00 + bytes, to);
-        if (masked) to[3] = static_cast<uint8_t>(to[3] * (m00[0] + 1) >> 8);
-      }
-    }
+    sampleRow(out.getRow(y), width, rowU, rowV, columnStepU, columnStepV, sampling);
   }
   out.unlock();
   return false;

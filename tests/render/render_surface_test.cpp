@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 
 #include "render/memory_surface.h"
@@ -97,22 +99,39 @@ TEST_F(RenderSurfaceImage, ClipRectangleIsTheSourceAndItsOriginTheStart) {
 }
 
 TEST(RenderSurface, BilinearWeightsMixTheFourNeighbours) {
-  CSurface image;
-  ASSERT_FALSE(image.create(2, 2, 1, 0));
-  image.fill(0);
-  setPixel(image, 1, 0, 0xC8C8C8C8);  // 200
-  setPixel(image, 0, 1, 0x64646464);  // 100
-  setPixel(image, 1, 1, 0x64646464);
-  CSurface out;
-  // Twice the size: target (1, 0) samples u = 0.5, v = 0, so fx = 128, fy = 0.
-  ASSERT_FALSE(
-      buildRenderSurface(out, image, nullptr, {0, 0, 1, 1}, CMatrix2D(0.5f, 0, 0, 0, 0.5f, 0), {0, 0, 3, 3}, true));
-  EXPECT_EQ(out.getFormat(), 1);
-  const int w00 = (127 * 256 >> 8) + 1, w10 = (128 * 256 >> 8) + 1, w01 = (127 * 1 >> 8) + 1, w11 = (128 >> 8) + 1;
-  const uint32_t byte = static_cast<uint32_t>((0 * w00 >> 8) + (200 * w10 >> 8) + (100 * w01 >> 8) + (100 * w11 >> 8));
-  EXPECT_EQ(pixelAt(out, 1, 0), byte * 0x01010101u);
-  // The last column has no right-hand neighbour: nearest pixel.
-  EXPECT_EQ(pixelAt(out, 3, 0), 0xC8C8C8C8u);
+  // Every byte of a pixel has values of its own, so that bytes mixed with
+  // the wrong neighbour or weight show.
+  const uint32_t p00 = 0x0A141E28, p10 = 0xC8B4A08C, p01 = 0x64503C28, p11 = 0xFFF0E1D2;
+  for (int format : {1, 2}) {
+    CSurface image;
+    ASSERT_FALSE(image.create(2, 2, format, 0));
+    setPixel(image, 0, 0, p00);
+    setPixel(image, 1, 0, p10);
+    setPixel(image, 0, 1, p01);
+    setPixel(image, 1, 1, p11);
+    CSurface out;
+    // Four times the size: target (x, y) samples u = x / 4, v = y / 4.
+    ASSERT_FALSE(buildRenderSurface(out, image, nullptr, {0, 0, 1, 1}, CMatrix2D(0.25f, 0, 0, 0, 0.25f, 0),
+                                    {0, 0, 7, 7}, true));
+    EXPECT_EQ(out.getFormat(), format);
+    for (const auto& [x, y] : {std::pair{1, 0}, {2, 1}, {3, 3}, {0, 2}}) {
+      const int fx = x * 64, fy = y * 64;
+      const int w00 = ((255 - fx) * (256 - fy) >> 8) + 1, w10 = (fx * (256 - fy) >> 8) + 1;
+      const int w01 = ((255 - fx) * (fy + 1) >> 8) + 1, w11 = (fx * (fy + 1) >> 8) + 1;
+      uint32_t expected = 0;
+      for (int b = 0; b < 4; ++b) {
+        const auto byte = [b](uint32_t pixel) { return static_cast<int>(pixel >> (8 * b) & 255); };
+        const int mixed = (byte(p00) * w00 >> 8) + (byte(p10) * w10 >> 8) + (byte(p01) * w01 >> 8) +
+                          (byte(p11) * w11 >> 8);
+        expected |= static_cast<uint32_t>(mixed) << (8 * b);
+      }
+      EXPECT_EQ(pixelAt(out, x, y), expected) << x << ", " << y;
+    }
+    // The last column and row have no right-hand or lower neighbour: nearest
+    // pixel.
+    EXPECT_EQ(pixelAt(out, 7, 0), p10);
+    EXPECT_EQ(pixelAt(out, 0, 7), p01);
+  }
 }
 
 TEST(RenderSurface, MaskScalesTheAlphaByte) {
