@@ -5,6 +5,7 @@
 
 #include "app/window.h"
 #include "display/image_layer.h"
+#include "display/rect.h"
 #include "render/blend_routines.h"
 #include "render/pixel_format.h"
 
@@ -134,6 +135,35 @@ void CGdiRenderer::present() {
   if (!handle || !pixels) return;
   // The frame's rows are 32-bit aligned: the block comes from operator new.
   handle->present(reinterpret_cast<const uint32_t*>(pixels), getWidth(), getHeight(), getPitch());
+}
+
+bool CGdiRenderer::presentRect(const CRect& source, const CRect& destination) {
+  // The part of the source on the frame, no larger than the destination.
+  int left = std::max(source.getX(), 0);
+  int top = std::max(source.getY(), 0);
+  int right = std::min({source.getX() + source.getWidth(), getWidth(), source.getX() + destination.getWidth()});
+  int bottom = std::min({source.getY() + source.getHeight(), getHeight(), source.getY() + destination.getHeight()});
+  // Where it lands, cut to the window (the frame's size).
+  int targetX = destination.getX() + left - source.getX();
+  int targetY = destination.getY() + top - source.getY();
+  if (targetX < 0) {
+    left -= targetX;
+    targetX = 0;
+  }
+  if (targetY < 0) {
+    top -= targetY;
+    targetY = 0;
+  }
+  right = std::min(right, left + getWidth() - targetX);
+  bottom = std::min(bottom, top + getHeight() - targetY);
+  if (right <= left || bottom <= top) return true;
+  platform::CPlatformWindow* handle = window_ ? window_->getHandle() : nullptr;
+  const uint8_t* pixels = getRow(0);
+  if (handle && pixels) {
+    handle->presentPart(reinterpret_cast<const uint32_t*>(pixels), getPitch(), getWidth(), getHeight(), left, top,
+                        targetX, targetY, right - left, bottom - top);
+  }
+  return false;
 }
 
 void CGdiRenderer::capture(ISurface& surface) {

@@ -18,6 +18,7 @@
 #include "render/memory_surface.h"
 
 class CInput;
+class CRect;
 
 class CGdiRenderer : public CSurface, public IGraphicsRenderer, public std::enable_shared_from_this<CGdiRenderer> {
  public:
@@ -30,6 +31,10 @@ class CGdiRenderer : public CSurface, public IGraphicsRenderer, public std::enab
   void prepare() override {}
   // Does nothing before initialize or without a platform window.
   void present() override;
+  // Shows the part of the frame in `source` at the place `destination`
+  // gives, cut to the frame, to the destination's size and to the window.
+  // True (nothing drawn) when nothing is left of it.
+  bool presentRect(const CRect& source, const CRect& destination);
   // Drop the collected blends: they would be covered.
   void clear() override;
   void fill(uint32_t value) override;

@@ -95,6 +95,13 @@ class CPlatformWindow {
   // down, `pitch` bytes apart) scaled to the client area. The pixels are
   // copied, so the caller may reuse its buffer at once.
   void present(const uint32_t* pixels, int width, int height, int pitch);
+  // Shows a part of a frame: width x height pixels at (sourceX, sourceY) of
+  // `pixels` replace those at (targetX, targetY) of the frame last shown,
+  // which is then shown again. The frame shown keeps frameWidth x
+  // frameHeight pixels (black where no frame was shown before). The caller
+  // has cut the part to both frames.
+  void presentPart(const uint32_t* pixels, int pitch, int frameWidth, int frameHeight, int sourceX, int sourceY,
+                   int targetX, int targetY, int width, int height);
   // The last frame presented, as above, tightly packed (pitch = width * 4);
   // true (failed) when none was. Never reads the window back.
   bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;

@@ -46,7 +46,12 @@ void CPlatformWindow::Presenter::show(SDL_Window* window, const uint32_t* pixels
     std::memcpy(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, static_cast<size_t>(width) * 4);
   frameWidth = width;
   frameHeight = height;
+  display(window);
+}
 
+void CPlatformWindow::Presenter::display(SDL_Window* window) {
+  const int width = frameWidth;
+  const int height = frameHeight;
   if (unavailable) return;
   if (!renderer && !(renderer = createRenderer(window))) {
     unavailable = true;
@@ -63,6 +68,25 @@ void CPlatformWindow::present(const uint32_t* pixels, int width, int height, int
   if (!window_ || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return;
   if (!presenter_) presenter_ = new Presenter;
   presenter_->show(static_cast<SDL_Window*>(window_), pixels, width, height, pitch);
+}
+
+void CPlatformWindow::presentPart(const uint32_t* pixels, int pitch, int frameWidth, int frameHeight, int sourceX,
+                                  int sourceY, int targetX, int targetY, int width, int height) {
+  if (!window_ || !pixels || width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0) return;
+  if (!presenter_) presenter_ = new Presenter;
+  Presenter& shown = *presenter_;
+  if (shown.frameWidth != frameWidth || shown.frameHeight != frameHeight) {
+    shown.frame.assign(static_cast<size_t>(frameWidth) * frameHeight, 0u);
+    shown.frameWidth = frameWidth;
+    shown.frameHeight = frameHeight;
+  }
+  const auto* source = reinterpret_cast<const unsigned char*>(pixels);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(shown.frame.data() + static_cast<size_t>(targetY + y) * frameWidth + targetX,
+                source + static_cast<size_t>(sourceY + y) * pitch + static_cast<size_t>(sourceX) * 4,
+                static_cast<size_t>(width) * 4);
+  }
+  shown.display(static_cast<SDL_Window*>(window_));
 }
 
 bool CPlatformWindow::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {

@@ -18,6 +18,8 @@ struct platform::CPlatformWindow::Presenter {
 
   // Keeps the frame, then shows it when a renderer can be had.
   void show(SDL_Window* window, const uint32_t* pixels, int width, int height, int pitch);
+  // Shows the frame kept.
+  void display(SDL_Window* window);
   // Texture of the frame's size; true when it cannot be made.
   bool prepareTexture(int width, int height);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/input.h"
@@ -211,6 +212,37 @@ TEST_F(DisplaySystemTest, RendererTargetAndCapture) {
   // initialize again rebuilds a cleared frame.
   ASSERT_FALSE(renderer->initialize(window_));
   EXPECT_EQ(renderer->getPixel(CPoint(9, 5)), 0u);
+}
+
+TEST_F(DisplaySystemTest, RendererPresentsPartsOfTheFrame) {
+  auto renderer = std::make_shared<CGdiRenderer>(nullptr);
+  ASSERT_FALSE(renderer->initialize(window_));
+  const auto paint = [&](uint32_t base) {
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const uint32_t pixel = base + static_cast<uint32_t>(y * 16 + x);
+        std::memcpy(renderer->getRow(y) + x * 4, &pixel, 4);
+      }
+  };
+  paint(0xA000);
+  renderer->present();
+  paint(0xB000);
+  // Frame (2, 1) to (4, 2) shown at (5, 3).
+  EXPECT_FALSE(renderer->presentRect(CRect(2, 1, 3, 2), CRect(5, 3, 10, 10)));
+  EXPECT_EQ(shown(5, 3), 0xB012u);
+  EXPECT_EQ(shown(7, 4), 0xB024u);
+  EXPECT_EQ(shown(8, 3), 0xA038u);  // beside the part: the frame shown before
+  EXPECT_EQ(shown(4, 3), 0xA034u);
+  // Cut to the destination's size and to the window.
+  EXPECT_FALSE(renderer->presentRect(CRect(0, 0, 6, 6), CRect(-2, -1, 3, 9)));
+  EXPECT_EQ(shown(0, 0), 0xB012u);  // frame (2, 1)
+  EXPECT_EQ(shown(0, 4), 0xB052u);
+  EXPECT_EQ(shown(1, 0), 0xA001u);  // the destination is 3 wide: frame column 3 is not shown
+  // Nothing left: off the frame, off the window, an empty destination.
+  EXPECT_TRUE(renderer->presentRect(CRect(20, 0, 3, 3), CRect(0, 0, 3, 3)));
+  EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(-10, 0, 5, 5)));
+  EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(10, 6, 5, 5)));
+  EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(0, 0, 0, 5)));
 }
 
 }  // namespace
