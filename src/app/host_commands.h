@@ -11,7 +11,7 @@ class CInput;
 class CKeyConfig;
 class CWindow;
 
-using THostParameters = std::map<std::string, std::string>;
+using THostParameters = std::map<std::string, std::string, std::less<>>;
 
 // caption: the window title from `data` (absent: cleared).
 void commandCaption(CWindow& window, const THostParameters& parameters);

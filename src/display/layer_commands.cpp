@@ -225,21 +225,21 @@ void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, 
 
 void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
   CDisplaySystem* d = &display;
-  engine.registerCommand("lyc", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+  engine.registerCommand("lyc", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
     createLayer(e, *d, *surfaces, block, replay);
   });
-  engine.registerCommand("lydel", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+  engine.registerCommand("lydel", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
     deleteLayers(e, *d, *surfaces, block, replay);
   });
   engine.registerCommand("lyprop",
-                         [d](CVelmora& e, CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
-  engine.registerCommand("lyedit", [d, surfaces](CVelmora& e, CScriptBlock& block, bool replay) {
+                         [d](CVelmora& e, const CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
+  engine.registerCommand("lyedit", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
     editLayer(e, *d, *surfaces, block, replay);
   });
-  engine.registerCommand("lydrag", [d](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("lydrag", [d](CVelmora& e, const CScriptBlock& block, bool) {
     std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
     if (!layer) e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
-  engine.registerCommand("flip", [d](CVelmora&, CScriptBlock&, bool) { d->getRoot().commit(); });
+  engine.registerCommand("flip", [d](CVelmora&, const CScriptBlock&, bool) { d->getRoot().commit(); });
 }

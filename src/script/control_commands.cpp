@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kInvalidParameters = "パラメータが不正です。";
 
-void jumpOrCall(CVelmora& engine, CScriptBlock& block, bool call) {
+void jumpOrCall(CVelmora& engine, const CScriptBlock& block, bool call) {
   const std::string file = block.get("file"), label = block.get("label");
   const bool failed = call ? engine.callAt(file, label) : engine.jumpTo(file, label);
   if (failed) {
@@ -21,39 +21,43 @@ void jumpOrCall(CVelmora& engine, CScriptBlock& block, bool call) {
   }
 }
 
-void branch(CVelmora& engine, CScriptBlock& block, bool) {
-  if (leadingInteger(block.get("estimate")) == 0) {
-    engine.caret().index = leadingInteger(block.get(std::string(kIndexParameter)));
-  }
+// An absent parameter reads as 0, as the empty text does.
+std::int32_t integerParameter(const CScriptBlock& block, std::string_view key) {
+  const std::string* value = block.find(key);
+  return value ? leadingInteger(*value) : 0;
+}
+
+void branch(CVelmora& engine, const CScriptBlock& block, bool) {
+  if (integerParameter(block, "estimate") == 0) engine.caret().index = integerParameter(block, kIndexParameter);
 }
 
 }  // namespace
 
 void registerControlCommands(CVelmora& engine) {
-  engine.registerCommand(std::string(kGotoCommand), [](CVelmora& e, CScriptBlock& block, bool) {
-    e.caret().index = leadingInteger(block.get(std::string(kIndexParameter)));
+  engine.registerCommand(std::string(kGotoCommand), [](CVelmora& e, const CScriptBlock& block, bool) {
+    e.caret().index = integerParameter(block, kIndexParameter);
   });
   engine.registerCommand("if", branch);
   engine.registerCommand("elseif", branch);
   engine.registerCommand("loop", branch);
-  engine.registerCommand("jump", [](CVelmora& e, CScriptBlock& block, bool) { jumpOrCall(e, block, false); });
-  engine.registerCommand("call", [](CVelmora& e, CScriptBlock& block, bool) { jumpOrCall(e, block, true); });
-  engine.registerCommand("return", [](CVelmora& e, CScriptBlock&, bool) {
+  engine.registerCommand("jump", [](CVelmora& e, const CScriptBlock& block, bool) { jumpOrCall(e, block, false); });
+  engine.registerCommand("call", [](CVelmora& e, const CScriptBlock& block, bool) { jumpOrCall(e, block, true); });
+  engine.registerCommand("return", [](CVelmora& e, const CScriptBlock&, bool) {
     if (e.returnFromCall()) e.setState(CVelmora::STATE_QUITTING);
   });
-  engine.registerCommand("exit", [](CVelmora& e, CScriptBlock&, bool) { e.setState(CVelmora::STATE_QUITTING); });
-  engine.registerCommand("macroadd", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("exit", [](CVelmora& e, const CScriptBlock&, bool) { e.setState(CVelmora::STATE_QUITTING); });
+  engine.registerCommand("macroadd", [](CVelmora& e, const CScriptBlock& block, bool) {
     auto& files = e.macroFiles();
     const std::string file = block.get("file");
     if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
   });
-  engine.registerCommand("macrodel", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("macrodel", [](CVelmora& e, const CScriptBlock& block, bool) {
     auto& files = e.macroFiles();
     auto found = std::find(files.begin(), files.end(), block.get("file"));
     if (found != files.end()) files.erase(found);
   });
-  engine.registerCommand("vibrate", [](CVelmora&, CScriptBlock&, bool) {});
-  engine.registerCommand("tag", [](CVelmora& e, CScriptBlock& block, bool replay) {
+  engine.registerCommand("vibrate", [](CVelmora&, const CScriptBlock&, bool) {});
+  engine.registerCommand("tag", [](CVelmora& e, const CScriptBlock& block, bool replay) {
     CScriptBlock command;
     if (blockFromCommaText(block.get("data"), block.line(), command, e.encoding())) {
       e.log(1, e.where(block) + gameText(kInvalidParameters));
@@ -61,7 +65,7 @@ void registerControlCommands(CVelmora& engine) {
     }
     e.execute(command, replay);
   });
-  engine.registerCommand("reset", [](CVelmora& e, CScriptBlock&, bool) {
+  engine.registerCommand("reset", [](CVelmora& e, const CScriptBlock&, bool) {
     if (e.hooks().writeGlobals) e.hooks().writeGlobals(true);
     e.initialise();
     // The frozen picture fades out while the boot script starts over.

@@ -8,22 +8,22 @@
 #include "storage/file_command.h"
 
 void registerHostCommands(CVelmora& engine) {
-  engine.registerCommand("caption", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("caption", [](CVelmora& e, const CScriptBlock& block, bool) {
     if (e.window()) commandCaption(*e.window(), block.parameters());
   });
-  engine.registerCommand("statusbar", [](CVelmora&, CScriptBlock&, bool) {});
-  engine.registerCommand("direction", [](CVelmora&, CScriptBlock&, bool) {});
+  engine.registerCommand("statusbar", [](CVelmora&, const CScriptBlock&, bool) {});
+  engine.registerCommand("direction", [](CVelmora&, const CScriptBlock&, bool) {});
   engine.registerCommand("openbrowser",
-                         [](CVelmora&, CScriptBlock& block, bool) { commandOpenBrowser(block.parameters()); });
-  engine.registerCommand("keyconfig", [](CVelmora& e, CScriptBlock& block, bool) {
+                         [](CVelmora&, const CScriptBlock& block, bool) { commandOpenBrowser(block.parameters()); });
+  engine.registerCommand("keyconfig", [](CVelmora& e, const CScriptBlock& block, bool) {
     commandKeyConfig(e.keyConfig(), block.parameters(), [&](const std::string& complaint) {
       e.log(1, block.traceText(e.caret().file, complaint));
     });
   });
-  engine.registerCommand("mouse", [](CVelmora&, CScriptBlock& block, bool) {
+  engine.registerCommand("mouse", [](CVelmora&, const CScriptBlock& block, bool) {
     commandMouse(CInput::instance(), block.parameters());
   });
-  engine.registerCommand("file", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("file", [](CVelmora& e, const CScriptBlock& block, bool) {
     runFileCommand({block.get("command"), block.get("src"), block.get("dst"), block.get("target")}, e.caret().file,
                    block.line(), [&](const std::string& line) { e.log(1, line); });
   });

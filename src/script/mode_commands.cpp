@@ -12,7 +12,7 @@ namespace {
 // "0" tests compare the text, so an absent parameter is not "0".
 bool isZero(const CScriptBlock& block, const char* name) { return block.has(name) && block.get(name) == "0"; }
 
-void waitCommand(CVelmora& e, CScriptBlock& block, bool) {
+void waitCommand(CVelmora& e, const CScriptBlock& block, bool) {
   const int32_t input = leadingInteger(block.get("input"));
   if (input == 2 && e.isSkipping()) return;
   CVelmora::CCaret& caret = e.caret();
@@ -47,7 +47,7 @@ void waitCommand(CVelmora& e, CScriptBlock& block, bool) {
   }
 }
 
-void execCommand(CVelmora& e, CScriptBlock& block, bool) {
+void execCommand(CVelmora& e, const CScriptBlock& block, bool) {
   const std::string command = block.get("command");
   auto& modes = e.modes();
   bool* request = command == "rclick"    ? &modes.rclickRequest
@@ -67,7 +67,7 @@ void execCommand(CVelmora& e, CScriptBlock& block, bool) {
   }
 }
 
-void autoModeCommand(CVelmora& e, CScriptBlock& block, bool) {
+void autoModeCommand(CVelmora& e, const CScriptBlock& block, bool) {
   auto& modes = e.modes();
   e.setAutoModeAllowed(!isZero(block, "allow"));
   if (block.has("layer")) modes.indicatorLayers[modes.currentMessageLayer] = block.get("layer");
@@ -86,14 +86,14 @@ void autoModeCommand(CVelmora& e, CScriptBlock& block, bool) {
 }  // namespace
 
 void registerModeCommands(CVelmora& engine) {
-  engine.registerCommand("print", [](CVelmora& e, CScriptBlock& block, bool replay) {
+  engine.registerCommand("print", [](CVelmora& e, const CScriptBlock& block, bool replay) {
     if (e.hooks().print) e.hooks().print(block, replay);
   });
-  engine.registerCommand("@", [](CVelmora& e, CScriptBlock&, bool) {
+  engine.registerCommand("@", [](CVelmora& e, const CScriptBlock&, bool) {
     e.startTextAppearance();
     e.setState(CVelmora::STATE_CLICK_WAIT);
   });
-  engine.registerCommand("stop", [](CVelmora& e, CScriptBlock&, bool) {
+  engine.registerCommand("stop", [](CVelmora& e, const CScriptBlock&, bool) {
     e.startTextAppearance();
     e.setState(CVelmora::STATE_STOPPED);
     if (e.modes().stopByStop) e.setAutoMode(false);
@@ -101,14 +101,14 @@ void registerModeCommands(CVelmora& engine) {
   engine.registerCommand("wait", waitCommand);
   engine.registerCommand("exec", execCommand);
   engine.registerCommand("automode", autoModeCommand);
-  engine.registerCommand("skip", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("skip", [](CVelmora& e, const CScriptBlock& block, bool) {
     e.setSkipAllowed(!isZero(block, "allow"));
     if (block.has("unread")) e.modes().skipUnread = !isZero(block, "unread");
   });
-  engine.registerCommand("alreadyread", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("alreadyread", [](CVelmora& e, const CScriptBlock& block, bool) {
     e.modes().alreadyRead = !isZero(block, "mode");
   });
-  engine.registerCommand("rclick", [](CVelmora& e, CScriptBlock& block, bool) {
+  engine.registerCommand("rclick", [](CVelmora& e, const CScriptBlock& block, bool) {
     e.modes().rclickEnabled = !isZero(block, "allow");
     if (block.has("file")) e.modes().rclickFile = block.get("file");
   });

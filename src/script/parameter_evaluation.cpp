@@ -17,6 +17,12 @@ std::string evaluateParameter(CCompute& compute, const std::string& value) {
   return result;
 }
 
+bool needsEvaluation(const CScriptBlock& block) {
+  for (const auto& [key, value] : block.parameters())
+    if (!value.empty() && value[0] == '$') return true;
+  return false;
+}
+
 void evaluateParameters(CCompute& compute, CScriptBlock& block) {
   for (auto& [key, value] : block.parameters())
     if (!value.empty() && value[0] == '$') value = evaluateParameter(compute, value);

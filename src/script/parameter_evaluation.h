@@ -15,5 +15,8 @@ std::size_t leadingDollars(const std::string& value);
 // The value after evaluation.
 std::string evaluateParameter(CCompute& compute, const std::string& value);
 
+// Whether some parameter of `block` begins with '$'.
+bool needsEvaluation(const CScriptBlock& block);
+
 // Evaluates every parameter of `block` in place.
 void evaluateParameters(CCompute& compute, CScriptBlock& block);

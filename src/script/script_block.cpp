@@ -18,9 +18,14 @@ bool takesTrail(char byte, int encoding) {
 
 }  // namespace
 
-std::string CScriptBlock::get(const std::string& key, const std::string& fallback) const {
+std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
+  const std::string* value = find(key);
+  return value ? *value : fallback;
+}
+
+const std::string* CScriptBlock::find(std::string_view key) const {
   const auto found = parameters_.find(key);
-  return found == parameters_.end() ? fallback : found->second;
+  return found == parameters_.end() ? nullptr : &found->second;
 }
 
 std::string CScriptBlock::commaText(int encoding) const {

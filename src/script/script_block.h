@@ -17,8 +17,9 @@
 
 #include "storage/serializable.h"
 
-// Parameter name → value, in byte order of the names.
-using TScriptParameters = std::map<std::string, std::string>;
+// Parameter name → value, in byte order of the names; looked up by any
+// text without making a string of it.
+using TScriptParameters = std::map<std::string, std::string, std::less<>>;
 
 // Names the parser gives the jumps it compiles ("\vgoto") and their target
 // parameter ("\vindex"); a vertical tab keeps them out of reach of scripts.
@@ -40,9 +41,11 @@ class CScriptBlock : public ISerializable {
 
   const TScriptParameters& parameters() const { return parameters_; }
   TScriptParameters& parameters() { return parameters_; }
-  bool has(const std::string& key) const { return parameters_.count(key) != 0; }
+  bool has(std::string_view key) const { return parameters_.find(key) != parameters_.end(); }
   // The value, or `fallback` when the parameter is absent.
-  std::string get(const std::string& key, const std::string& fallback = std::string()) const;
+  std::string get(std::string_view key, const std::string& fallback = std::string()) const;
+  // The stored value, or nullptr when the parameter is absent.
+  const std::string* find(std::string_view key) const;
   void set(const std::string& key, std::string value) { parameters_[key] = std::move(value); }
 
   // name, then ",key,value" for each parameter, every ',' of a value written

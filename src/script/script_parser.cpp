@@ -257,7 +257,7 @@ void CScriptParser::parseBracketTag() {
     return;
   }
   skipBlank(true, true);
-  std::map<std::string, std::string> parameters;
+  TScriptParameters parameters;
   int counter = 0;
   while (!atEnd()) {
     std::string key = readToken(keyEnd);
@@ -323,7 +323,7 @@ void CScriptParser::parseLineCommand(char head) {
 
 void CScriptParser::onCommandChar(char) {}
 void CScriptParser::onLineCommand(char, const std::string&, const std::vector<std::string>&) {}
-void CScriptParser::onTag(std::string, std::map<std::string, std::string>) {}
+void CScriptParser::onTag(std::string, TScriptParameters) {}
 void CScriptParser::onLineStart() {}
 void CScriptParser::onText(std::string, std::string_view) {}
 void CScriptParser::onLineEnd(const std::string&) {}

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "script/script_block.h"
+
 class CScriptParser {
  public:
   CScriptParser();
@@ -42,7 +44,7 @@ class CScriptParser {
   // A line command: `head` is its line-head character, 0 for a line tag
   // written without one.
   virtual void onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments);
-  virtual void onTag(std::string name, std::map<std::string, std::string> parameters);
+  virtual void onTag(std::string name, TScriptParameters parameters);
   // Runs before the first text of a line.
   virtual void onLineStart();
   // A run of text with escapes, tabs, CRs and comments removed; `source` is

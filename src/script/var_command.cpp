@@ -5,6 +5,7 @@
 
 #include "script/script_block.h"
 #include "script/var_call.h"
+#include "script/velmora_variables.h"
 
 namespace {
 
@@ -52,14 +53,19 @@ const std::map<std::string, TVarFunction, std::less<>>& functionTable() {
 
 }  // namespace
 
-void runVarCommand(CVarContext& context, const CScriptBlock& block) {
-  CVarCall call(context, block);
-  if (block.has("data")) {
-    call.setString(call.name(), block.get("data"));
+void runVarCommand(CVarContext& context, const CScriptBlock& block,
+                   const std::function<void(CVarContext&)>& refresh) {
+  if (const std::string* data = block.find("data")) {
+    const std::string* name = block.find("name");
+    context.variables.setString(name ? *name : std::string(), *data);
     return;
   }
-  if (!block.has("system")) return;
+  const std::string* system = block.find("system");
+  if (!system) return;
   const auto& table = functionTable();
-  const auto function = table.find(block.get("system"));
-  if (function != table.end()) function->second(call);
+  const auto function = table.find(*system);
+  if (function == table.end()) return;
+  if (refresh) refresh(context);
+  CVarCall call(context, block);
+  function->second(call);
 }

@@ -6,7 +6,13 @@
 // Errors are logged at level 1 and store nothing; the command never fails
 // the script.
 
+#include <functional>
+
 class CScriptBlock;
 struct CVarContext;
 
-void runVarCommand(CVarContext& context, const CScriptBlock& block);
+// `refresh` brings the context's position and folders up to date; it is
+// called only before a system function runs (a plain assignment needs
+// neither).
+void runVarCommand(CVarContext& context, const CScriptBlock& block,
+                   const std::function<void(CVarContext&)>& refresh = {});

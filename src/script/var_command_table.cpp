@@ -32,11 +32,12 @@ void registerVarCommand(CVelmora& engine) {
       .saveFolder = {},
       .files = files.get(),
       .info = &engineInfo()});
-  engine.registerCommand("var", [context, files](CVelmora& e, CScriptBlock& block, bool) {
-    context->encoding = e.encoding();
-    context->scriptFile = e.caret().file;
-    context->gameFolder = e.gameFolder();
-    context->saveFolder = e.saveFolder();
-    runVarCommand(*context, block);
+  engine.registerCommand("var", [context, files](CVelmora& e, const CScriptBlock& block, bool) {
+    runVarCommand(*context, block, [&e](CVarContext& current) {
+      current.encoding = e.encoding();
+      current.scriptFile = e.caret().file;
+      current.gameFolder = e.gameFolder();
+      current.saveFolder = e.saveFolder();
+    });
   });
 }

@@ -187,20 +187,35 @@ void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated)
 
 void CVelmora::execute(const CScriptBlock& written, bool replay) {
   if (written.name().empty()) return;
-  CScriptBlock block = written;
-  evaluateParameters(variables_, block);
+  const bool filtered = !replay && written.line() != -1 && hooks_.tagFilter;
+  // Commands run on a copy with their parameters evaluated; a command with
+  // nothing to evaluate, and that no filter may change, runs as written.
+  const CScriptBlock* running = &written;
+  if (filtered || needsEvaluation(written)) {
+    if (evaluated_.size() <= executeDepth_) evaluated_.push_back(std::make_unique<CScriptBlock>());
+    CScriptBlock& copy = *evaluated_[executeDepth_];
+    copy = written;
+    evaluateParameters(variables_, copy);
+    running = &copy;
+  }
+  // A handler may run commands of its own: they take the next copy.
+  ++executeDepth_;
+  struct CDepth {
+    size_t& depth;
+    ~CDepth() { --depth; }
+  } depth{executeDepth_};
+  const CScriptBlock& block = *running;
   if (debugMode_ != 0 && !replay && !isControlName(block.name())) trace(written, block);
 
-  if (!replay && block.line() != -1 && hooks_.tagFilter) {
+  if (filtered) {
     std::string error;
-    const bool consumed = hooks_.tagFilter(block, error);
+    const bool consumed = hooks_.tagFilter(*evaluated_[executeDepth_ - 1], error);
     if (!error.empty()) log(1, "[Lua] TagFilter " + block.name() + ": " + error);
     else if (consumed) return;
   }
 
-  auto handler = commands_.find(block.name());
-  if (handler != commands_.end()) {
-    handler->second(*this, block, replay);
+  if (const THandler* handler = commands_.find(block.name())) {
+    (*handler)(*this, block, replay);
     return;
   }
   if (!callMacro(block)) log(1, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));

@@ -19,6 +19,7 @@
 
 #include "app/engine_core.h"
 #include "app/key_config.h"
+#include "script/command_table.h"
 #include "script/engine_hooks.h"
 #include "script/parsed_script.h"
 #include "script/script_block.h"
@@ -88,7 +89,7 @@ class CVelmora : public IEngineCore {
     void deserialize(CTaggedArchive& archive) override;
   };
 
-  using THandler = std::function<void(CVelmora& engine, CScriptBlock& block, bool replay)>;
+  using THandler = std::function<void(CVelmora& engine, const CScriptBlock& block, bool replay)>;
 
   explicit CVelmora(CMainWindow* window);
   ~CVelmora() override;
@@ -115,8 +116,8 @@ class CVelmora : public IEngineCore {
   std::map<std::string, std::vector<CScriptBlock>>& layerReplay() { return layerReplay_; }
 
   // The command table.
-  void registerCommand(const std::string& name, THandler handler) { commands_[name] = std::move(handler); }
-  bool hasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+  void registerCommand(const std::string& name, THandler handler) { commands_.set(name, std::move(handler)); }
+  bool hasCommand(const std::string& name) const { return commands_.find(name) != nullptr; }
 
   // Scripts and the position.
   bool loadScript(std::string& name);
@@ -209,7 +210,11 @@ class CVelmora : public IEngineCore {
   std::shared_ptr<CDisplaySystem> display_;
   std::map<std::string, std::vector<CScriptBlock>> layerReplay_;
   bool softwareRenderer_ = false;
-  std::unordered_map<std::string, THandler> commands_;
+  CCommandTable<THandler> commands_;
+  // The evaluated copies of the commands being run, one per nesting depth,
+  // kept so that their storage is reused from command to command.
+  std::vector<std::unique_ptr<CScriptBlock>> evaluated_;
+  size_t executeDepth_ = 0;
   std::unique_ptr<CVelmoraKeyConfig> keyConfig_;
   CVelmoraVariables variables_;
   std::mt19937 random_;

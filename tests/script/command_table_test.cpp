@@ -1,0 +1,56 @@
+// The command table, and commands that run commands of their own while
+// the engine runs them.
+
+#include "script/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/velmora.h"
+
+namespace {
+
+TEST(CommandTable, FindsReplacesAndKeepsHandlersInPlaceWhileGrowing) {
+  CCommandTable<int> table;
+  EXPECT_EQ(table.find("x"), nullptr);
+  table.set("first", 1);
+  int* first = table.find("first");
+  ASSERT_NE(first, nullptr);
+  // Far more names than the first table holds, some sharing prefixes.
+  for (int i = 0; i < 500; ++i) table.set("c" + std::to_string(i), i);
+  EXPECT_EQ(table.find("first"), first);
+  EXPECT_EQ(*first, 1);
+  for (int i = 0; i < 500; ++i) {
+    const int* handler = table.find("c" + std::to_string(i));
+    ASSERT_NE(handler, nullptr) << i;
+    EXPECT_EQ(*handler, i);
+  }
+  EXPECT_EQ(table.find("c500"), nullptr);
+  EXPECT_EQ(table.find(""), nullptr);
+  table.set("first", 7);
+  EXPECT_EQ(table.find("first"), first);
+  EXPECT_EQ(*first, 7);
+}
+
+TEST(CommandTable, ANestedCommandDoesNotDisturbTheOneRunningIt) {
+  CVelmora engine(nullptr);
+  engine.variables().setInt("f.v", 1);
+  std::vector<std::string> seen;
+  engine.registerCommand("inner", [&](CVelmora&, const CScriptBlock& block, bool) { seen.push_back(block.get("y")); });
+  engine.registerCommand("outer", [&](CVelmora& e, const CScriptBlock& block, bool) {
+    seen.push_back(block.get("x"));
+    e.execute(CScriptBlock("inner", {{"y", "$f.v+5"}}, 2), false);
+    // Registering while running moves no handler.
+    for (int i = 0; i < 200; ++i) e.registerCommand("more" + std::to_string(i), {});
+    seen.push_back(block.get("x"));
+  });
+  const CScriptBlock outer("outer", {{"x", "$f.v+1"}}, 1);
+  engine.execute(outer, false);
+  engine.execute(outer, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "6", "2", "2", "6", "2"}));
+  EXPECT_EQ(outer.get("x"), "$f.v+1");  // the written command is never changed
+}
+
+}  // namespace
