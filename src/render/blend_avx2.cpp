@@ -1,6 +1,6 @@
-// The most used routines eight pixels at a time with AVX2: a source with
-// alpha onto an opaque target, and every routine onto a target with alpha
-// that divides by the output alpha. Only these functions carry
+// The blend routines eight pixels at a time with AVX2: every routine onto
+// an opaque target but the plain copy, and every routine onto a target with
+// alpha that divides by the output alpha. Only these functions carry
 // the AVX2 target, so the rest of the build stays baseline x86-64; they are
 // handed out only when the processor reports AVX2.
 //
@@ -137,6 +137,75 @@ VELMORA_AVX2 void blendAvx2(ISurface& target, const ISurface& source, const CBle
   target.unlock();
 }
 
+// New channels of one half for an opaque source (or any source in the
+// colour-key mode) in mode M, with the opacity as the only weight: a is the
+// opacity times 2 (normal, colour key) or the opacity (other modes) in
+// every lane. Sums above 255 are left to the saturating pack.
+template <bool Opaque>
+VELMORA_AVX2 inline __m256i weighByOpacity(__m256i x, __m256i a) {
+  if constexpr (Opaque)
+    return x;
+  else
+    return scaleUnsigned(a, x);
+}
+
+template <int M, bool Opaque>
+VELMORA_AVX2 inline __m256i blendOpaqueHalf(__m256i s, __m256i d, __m256i a) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  if constexpr (M == kLayerModeNormal || M == kLayerModeColourKey) {
+    if constexpr (Opaque)
+      return s;
+    else
+      return _mm256_add_epi16(d, scaleSigned(_mm256_sub_epi16(s, d), a));
+  } else if constexpr (M == kLayerModeAdd) {
+    return _mm256_add_epi16(d, weighByOpacity<Opaque>(s, a));
+  } else if constexpr (M == kLayerModeMultiply) {
+    return scaleUnsigned(d, _mm256_sub_epi16(c255, weighByOpacity<Opaque>(_mm256_sub_epi16(c255, s), a)));
+  } else {
+    const __m256i t = weighByOpacity<Opaque>(s, a);
+    return _mm256_sub_epi16(_mm256_add_epi16(d, t), scaleUnsigned(t, d));
+  }
+}
+
+// An opaque source (or any source in the colour-key mode) onto an opaque
+// target, except the plain copy. The target's fourth byte stays, and in the
+// colour-key mode so do the pixels whose low 24 bits are the key.
+template <class K>
+VELMORA_AVX2 void blendOpaqueSourceAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                                        uint32_t key) {
+  static_assert(K::kTarget == kPixelFormatOpaque && !K::kSourceAlpha);
+  constexpr int kMode = K::kMode;
+  if (!haveBlendablePixels(target, source)) return;
+  const bool normal = kMode == kLayerModeNormal || kMode == kLayerModeColourKey;
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(normal ? opacity * 2 : opacity));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i keyBits = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
+  target.lock();
+  for (int y = 0; y < area.height; ++y) {
+    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
+    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
+    int x = 0;
+    for (; x + 8 <= area.width; x += 8) {
+      prefetchAhead(s + x * 4);
+      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
+      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
+      const __m256i dp = _mm256_loadu_si256(dAt);
+      const __m256i low =
+          blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), a);
+      const __m256i high =
+          blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), a);
+      __m256i keep = alphaBytes;
+      if constexpr (K::kMode == kLayerModeColourKey)
+        keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits));
+      _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
+    }
+    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+  }
+  target.unlock();
+}
+
 // Each pixel's byte at offset i copied to its four 16-bit lanes, for the
 // low (pixels 0, 1) or high (2, 3) half of each 128-bit lane.
 template <int I>
@@ -259,8 +328,12 @@ TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceForma
   TBlendRoutine routine = nullptr;
   withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) {
     using K = decltype(kind);
+    constexpr bool plainCopy =
+        K::kTarget == kPixelFormatOpaque && K::kMode == kLayerModeNormal && !K::kSourceAlpha && K::kOpaque;
     if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha)
       routine = &blendAvx2<K>;
+    else if constexpr (K::kTarget == kPixelFormatOpaque && !plainCopy)
+      routine = &blendOpaqueSourceAvx2<K>;
     else if constexpr (K::kTarget == kPixelFormatAlpha && !K::kDirect)
       routine = &blendAlphaTargetAvx2<K>;
   });
