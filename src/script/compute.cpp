@@ -30,6 +30,7 @@ std::int32_t wrap(std::int64_t value) { return static_cast<std::int32_t>(static_
 }  // namespace
 
 void CCompute::setEncoding(int encoding) {
+  forgetReadings();
   encoding_ = encoding;
   for (int b = 0; b < 256; ++b) {
     int trail = 0;
@@ -45,11 +46,13 @@ std::size_t CCompute::characterSize(const char* p, const char* end) const {
 }
 
 void CCompute::addQuoteCharacter(char quote) {
+  forgetReadings();
   quotes_.insert(static_cast<std::uint8_t>(quote));
   isQuote_[static_cast<std::uint8_t>(quote)] = true;
 }
 
 void CCompute::setQuoteCharacters(const std::set<std::uint8_t>& quotes) {
+  forgetReadings();
   quotes_ = quotes;
   isQuote_.fill(false);
   for (const std::uint8_t quote : quotes_) isQuote_[quote] = true;
@@ -170,6 +173,41 @@ bool CCompute::closeLevel(std::string& name, bool& inName) {
 }
 
 CVariant* CCompute::evaluate(std::string_view expression) {
+  if (const auto known = readings_.find(expression); known != readings_.end()) return replay(known->second);
+  std::vector<CStep> steps;
+  recording_ = &steps;
+  CVariant* result = read(expression);
+  const bool recorded = recording_ != nullptr;
+  recording_ = nullptr;
+  if (result && recorded) {
+    if (readings_.size() >= kMaxReadings) readings_.clear();
+    readings_.emplace(expression, std::move(steps));
+  }
+  return result;
+}
+
+CVariant* CCompute::replay(const std::vector<CStep>& steps) {
+  depth_ = 0;
+  openLevel(false, std::string());
+  CLevel& level = levels_[0];
+  for (const CStep& step : steps) {
+    switch (step.kind) {
+      case CStep::EKind::kName:
+        if (!addValue(level, lookUp(step.name))) return nullptr;
+        break;
+      case CStep::EKind::kNumber:
+        if (!addNumber(level, step.number)) return nullptr;
+        break;
+      case CStep::EKind::kOperator:
+        level.entries.push_back({nullptr, step.op});
+        level.passes |= 1u << precedence(step.op);
+        break;
+    }
+  }
+  return reduce(level);
+}
+
+CVariant* CCompute::read(std::string_view expression) {
   const char* p = expression.data();
   const char* const end = p + expression.size();
   depth_ = 0;
@@ -183,6 +221,7 @@ CVariant* CCompute::evaluate(std::string_view expression) {
         if (!kOperatorStart[static_cast<unsigned char>(*p)] || operatorAt(p, end, length) == EOperator::kNone) {
           const unsigned char c = static_cast<unsigned char>(*p);
           if (c == '(') {
+            recording_ = nullptr;
             if (!openLevel(true, std::move(name))) return nullptr;
             name.clear();
             inName = false;
@@ -198,6 +237,7 @@ CVariant* CCompute::evaluate(std::string_view expression) {
         }
       }
       inName = false;
+      if (recording_) recording_->push_back({CStep::EKind::kName, EOperator::kNone, 0, name});
       if (!addValue(levels_[depth_ - 1], lookUp(name))) return nullptr;
       name.clear();
       continue;
@@ -220,8 +260,11 @@ CVariant* CCompute::evaluate(std::string_view expression) {
         value = value * base + digit;
         if (value > INT32_MAX) value = INT32_MAX;
       }
+      if (recording_)
+        recording_->push_back({CStep::EKind::kNumber, EOperator::kNone, static_cast<std::int32_t>(value), {}});
       if (!addNumber(level, static_cast<std::int32_t>(value))) return nullptr;
     } else if (isQuote_[static_cast<unsigned char>(c)]) {
+      recording_ = nullptr;
       std::string text;
       ++p;
       while (p < end && !isQuote_[static_cast<unsigned char>(*p)]) {
@@ -241,13 +284,16 @@ CVariant* CCompute::evaluate(std::string_view expression) {
       if (!addValue(level, value)) return nullptr;
     } else if (std::size_t length = 0; operatorAt(p, end, length) != EOperator::kNone) {
       const EOperator op = operatorAt(p, end, length);
+      if (recording_) recording_->push_back({CStep::EKind::kOperator, op, 0, {}});
       level.entries.push_back({nullptr, op});
       level.passes |= 1u << precedence(op);
       p += length;
     } else if (c == '(') {
+      recording_ = nullptr;
       if (!openLevel(false, std::string())) return nullptr;
       ++p;
     } else if (c == ')') {
+      recording_ = nullptr;
       // An unmatched ')' ends the expression; the rest is not read.
       if (depth_ == 1) break;
       ++p;
@@ -261,6 +307,7 @@ CVariant* CCompute::evaluate(std::string_view expression) {
   for (;;) {
     if (inName) {
       inName = false;
+      if (recording_) recording_->push_back({CStep::EKind::kName, EOperator::kNone, 0, name});
       if (!addValue(levels_[depth_ - 1], lookUp(name))) return nullptr;
       name.clear();
     }

@@ -11,6 +11,11 @@
 //
 // compute() never reports: any error gives the empty text. Evaluation uses
 // no recursion; nesting deeper than kMaxComputeDepth levels is an error.
+//
+// Scripts evaluate the same few expressions over and over: an expression
+// made only of names, numbers, operators and blanks is read once, and the
+// steps its reading took (look a name up, add a number, add an operator)
+// are kept and taken again the next time, without reading the text.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/variables.h"
@@ -60,7 +66,25 @@ class CCompute : public CVariables {
     unsigned passes = 0;  // bit n: an operator of precedence level n occurs
   };
 
+  // One step of reading an expression without parentheses or literals.
+  struct CStep {
+    enum class EKind : std::uint8_t { kName, kNumber, kOperator };
+    EKind kind;
+    EOperator op;
+    std::int32_t number;
+    std::string name;
+  };
+  struct CTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+
   CVariant* evaluate(std::string_view expression);
+  // Reads the text, recording its steps in recording_ while it stays
+  // made of names, numbers and operators.
+  CVariant* read(std::string_view expression);
+  CVariant* replay(const std::vector<CStep>& steps);
+  void forgetReadings() { readings_.clear(); }
   bool openLevel(bool computedName, std::string namePrefix);
   // Reduces the top level and hands its value to the level below (or, for a
   // computed name, resumes `name`). False on error.
@@ -85,4 +109,10 @@ class CCompute : public CVariables {
   std::vector<CLevel> levels_;
   std::size_t depth_ = 0;
   std::vector<CEntry> reduced_;
+
+  // Expression text → the steps of its reading; emptied when full and when
+  // the quote characters or the encoding change.
+  static constexpr std::size_t kMaxReadings = 4096;
+  std::unordered_map<std::string, std::vector<CStep>, CTextHash, std::equal_to<>> readings_;
+  std::vector<CStep>* recording_ = nullptr;
 };

@@ -88,6 +88,34 @@ TEST_F(ComputeTest, UnknownNamesAreCreatedAsZero) {
   EXPECT_TRUE(store_.isDirty());
 }
 
+// An expression evaluated again is taken from its kept reading: it must see
+// the variables as they are now, create missing names again, and be read
+// anew once quote characters or the encoding change how the text reads.
+TEST_F(ComputeTest, KeptReadingsFollowTheVariablesAndTheReadingRules) {
+  EXPECT_EQ(store_.compute("f.a*2+f.gone"), "10");
+  store_.setInt("f.a", 7);
+  EXPECT_EQ(store_.compute("f.a*2+f.gone"), "14");
+  store_.remove("f.gone");
+  EXPECT_EQ(store_.compute("f.a*2+f.gone"), "14");
+  EXPECT_NE(store_.find("f.gone"), nullptr);
+  EXPECT_EQ(store_.compute("-3*-f.a"), "");  // a sign applies to numbers only, however often read
+  EXPECT_EQ(store_.compute("-3*-f.a"), "");
+
+  CVelmoraVariables fresh;
+  EXPECT_EQ(fresh.compute("f.q\"r"), "0");
+  EXPECT_EQ(fresh.compute("f.q\"r"), "0");
+  fresh.addQuoteCharacter('"');
+  EXPECT_EQ(fresh.compute("f.q\"r"), "");  // a quote inside a name is an error
+  const auto sjis = [](const char* utf8) { return CCodePage::fromUtf8(utf8, ENCODING_SHIFT_JIS); };
+  // － ends in '|': in UTF-8 its bytes are two characters, the second
+  // joining the operator after it.
+  const std::string text = sjis("f.－||1");
+  fresh.setEncoding(ENCODING_UTF8);
+  EXPECT_EQ(fresh.compute(text), "0");
+  fresh.setEncoding(ENCODING_SHIFT_JIS);
+  EXPECT_EQ(fresh.compute(text), "1");
+}
+
 TEST_F(ComputeTest, MultiByteCharactersAreSteppedWhole) {
   const auto sjis = [](const char* utf8) { return CCodePage::fromUtf8(utf8, ENCODING_SHIFT_JIS); };
   store_.setEncoding(ENCODING_SHIFT_JIS);
