@@ -283,7 +283,7 @@ void CVelmora::setAlreadyReadStatus(int32_t value) {
 }
 
 void CVelmora::trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block) {
-  if (!modes_.alreadyRead || block.name() == "alreadyread") return;
+  if (!modes_.alreadyRead || std::string_view(block.name()) == std::string_view("alreadyread")) return;
   // Consecutive commands come from the same file: keep its record at hand.
   if (!readRecord_ || readRecordFile_ != file) {
     readRecord_ = &alreadyRead_[file];

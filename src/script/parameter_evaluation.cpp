@@ -1,5 +1,7 @@
 #include "script/parameter_evaluation.h"
 
+#include <string_view>
+
 #include "script/compute.h"
 #include "script/script_block.h"
 
@@ -11,9 +13,11 @@ std::size_t leadingDollars(const std::string& value) {
 std::string evaluateParameter(CCompute& compute, const std::string& value) {
   const std::size_t dollars = leadingDollars(value);
   if (dollars == 0) return value;
-  std::string result = value.substr(dollars);
+  const std::string_view expression = std::string_view(value).substr(dollars);
   // The empty text evaluates to itself.
-  for (std::size_t i = 0; i < dollars && !result.empty(); ++i) result = compute.compute(result);
+  if (expression.empty()) return std::string();
+  std::string result = compute.compute(expression);
+  for (std::size_t i = 1; i < dollars && !result.empty(); ++i) result = compute.compute(result);
   return result;
 }
 
