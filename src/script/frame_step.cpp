@@ -1,5 +1,7 @@
 #include "script/velmora.h"
 
+#include <string_view>
+
 #include "app/input.h"
 #include "app/main_window.h"
 #include "platform/input.h"
