@@ -18,17 +18,18 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #define VELMORA_AVX2 __attribute__((target("avx2")))
 
 namespace {
 
-// Asks for the source bytes 4 KiB ahead: the layers' pixels rarely fit the
-// caches, and reading ahead keeps memory busy while the arithmetic runs.
-// A hint only: it never faults, even past the end of the pixels.
-inline void prefetchAhead(const uint8_t* at) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + 4096), _MM_HINT_T0);
+// Asks for the source bytes `distance` ahead: the layers' pixels rarely fit
+// the caches, and reading ahead keeps memory busy while the arithmetic
+// runs. A hint only: it never faults, even past the end of the pixels.
+inline void prefetchAhead(const uint8_t* at, std::ptrdiff_t distance) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + distance), _MM_HINT_T0);
 }
 
 // Source alpha of each pixel in its three colour lanes and 0 in the fourth,
@@ -89,53 +90,88 @@ VELMORA_AVX2 inline __m256i blendHalf(__m256i s, __m256i d, __m256i sa, __m256i 
   }
 }
 
-template <class K>
-VELMORA_AVX2 void blendAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
-                            uint32_t key) {
-  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha);
-  constexpr int kMode = K::kMode;
+// The walk every routine here shares: the source read ahead, eight pixels
+// at a time by `eight`, the rest of each row by the scalar routine.
+template <class K, class TEight>
+VELMORA_AVX2 void blendRows(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                            uint32_t key, const TEight& eight) {
   if (!haveBlendablePixels(target, source)) return;
-  const __m256i a = _mm256_set1_epi16(static_cast<short>(kMode == kLayerModeNormal ? opacity * 2 : opacity));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // The same pixels of the next row: what the next row (or the next call,
+  // when only part of each row is drawn) reads. Short rows follow each
+  // other closely: then a few KiB ahead.
+  const std::ptrdiff_t ahead = std::max<std::ptrdiff_t>(source.getPitch(), 4096);
   target.lock();
   for (int y = 0; y < area.height; ++y) {
     uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
     for (; x + 8 <= area.width; x += 8) {
-      _mm_prefetch(reinterpret_cast<const char*>(s + x * 4 + 8192), _MM_HINT_T0);
-      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
-      // Eight fully transparent source pixels leave the target as it is.
-      if (_mm256_testz_si256(sp, alphaBytes)) continue;
-      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
-      const __m256i dp = _mm256_loadu_si256(dAt);
-      if constexpr (kMode == kLayerModeNormal && K::kOpaque) {
-        // Eight fully opaque source pixels: D + ((S - D) * 255 >> 8) is S
-        // less one where S > D, byte by byte.
-        if (_mm256_testc_si256(sp, alphaBytes)) {
-          const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sp, dp), dp);
-          const __m256i result = _mm256_add_epi8(sp, _mm256_xor_si256(notAbove, _mm256_set1_epi8(-1)));
-          _mm256_storeu_si256(dAt, _mm256_blendv_epi8(result, dp, alphaBytes));
-          continue;
-        }
-      }
-      const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
-                                                       alphaWeightsLow(sp), a);
-      const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero),
-                                                        _mm256_unpackhi_epi8(dp, zero), alphaWeightsHigh(sp), a);
-      __m256i result = _mm256_packus_epi16(low, high);
-      // A zero weight gives d * 255 >> 8 here, so the fourth byte and the
-      // pixels with no source alpha are kept explicitly.
-      if constexpr (kMode == kLayerModeMultiply)
-        result = _mm256_blendv_epi8(
-            result, dp, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaBytes), zero), alphaBytes));
-      _mm256_storeu_si256(dAt, result);
+      prefetchAhead(s + x * 4, ahead);
+      eight(s + x * 4, reinterpret_cast<__m256i*>(d + x * 4));
     }
     for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
   }
   target.unlock();
 }
+
+VELMORA_AVX2 inline __m256i loadEight(const uint8_t* s) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+}
+
+// What the eight-pixel steps share: the weight in every lane (the opacity,
+// or twice the opacity where the signed scaling takes it), the fourth-byte
+// mask and the colour key.
+struct CEightConstants {
+  __m256i a, zero, alphaBytes, keyBits, low24;
+
+  VELMORA_AVX2 CEightConstants(int weight, uint32_t key)
+      : a(_mm256_set1_epi16(static_cast<short>(weight))),
+        zero(_mm256_setzero_si256()),
+        alphaBytes(_mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+        keyBits(_mm256_set1_epi32(static_cast<int>(key))),
+        low24(_mm256_set1_epi32(0xFFFFFF)) {}
+
+  // All ones in the pixels whose low 24 bits are the key.
+  VELMORA_AVX2 __m256i keyed(__m256i sp) const { return _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits); }
+};
+
+// A source with alpha onto an opaque target.
+template <class K>
+struct CAlphaOntoOpaque : CEightConstants {
+  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha);
+  static constexpr int kMode = K::kMode;
+
+  VELMORA_AVX2 CAlphaOntoOpaque(int opacity, uint32_t key)
+      : CEightConstants(kMode == kLayerModeNormal ? opacity * 2 : opacity, key) {}
+
+  VELMORA_AVX2 void operator()(const uint8_t* s, __m256i* dAt) const {
+    const __m256i sp = loadEight(s);
+    // Eight fully transparent source pixels leave the target as it is.
+    if (_mm256_testz_si256(sp, alphaBytes)) return;
+    const __m256i dp = _mm256_loadu_si256(dAt);
+    if constexpr (kMode == kLayerModeNormal && K::kOpaque) {
+      // Eight fully opaque source pixels: D + ((S - D) * 255 >> 8) is S
+      // less one where S > D, byte by byte.
+      if (_mm256_testc_si256(sp, alphaBytes)) {
+        const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sp, dp), dp);
+        const __m256i result = _mm256_add_epi8(sp, _mm256_xor_si256(notAbove, _mm256_set1_epi8(-1)));
+        _mm256_storeu_si256(dAt, _mm256_blendv_epi8(result, dp, alphaBytes));
+        return;
+      }
+    }
+    const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
+                                                     alphaWeightsLow(sp), a);
+    const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero),
+                                                      alphaWeightsHigh(sp), a);
+    __m256i result = _mm256_packus_epi16(low, high);
+    // A zero weight gives d * 255 >> 8 here, so the fourth byte and the
+    // pixels with no source alpha are kept explicitly.
+    if constexpr (kMode == kLayerModeMultiply)
+      result = _mm256_blendv_epi8(
+          result, dp, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaBytes), zero), alphaBytes));
+    _mm256_storeu_si256(dAt, result);
+  }
+};
 
 // New channels of one half for an opaque source (or any source in the
 // colour-key mode) in mode M, with the opacity as the only weight: a is the
@@ -171,40 +207,26 @@ VELMORA_AVX2 inline __m256i blendOpaqueHalf(__m256i s, __m256i d, __m256i a) {
 // target, except the plain copy. The target's fourth byte stays, and in the
 // colour-key mode so do the pixels whose low 24 bits are the key.
 template <class K>
-VELMORA_AVX2 void blendOpaqueSourceAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
-                                        uint32_t key) {
+struct COpaqueOntoOpaque : CEightConstants {
   static_assert(K::kTarget == kPixelFormatOpaque && !K::kSourceAlpha);
-  constexpr int kMode = K::kMode;
-  if (!haveBlendablePixels(target, source)) return;
-  const bool normal = kMode == kLayerModeNormal || kMode == kLayerModeColourKey;
-  const __m256i a = _mm256_set1_epi16(static_cast<short>(normal ? opacity * 2 : opacity));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i keyBits = _mm256_set1_epi32(static_cast<int>(key));
-  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
-  target.lock();
-  for (int y = 0; y < area.height; ++y) {
-    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
-    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
-    int x = 0;
-    for (; x + 8 <= area.width; x += 8) {
-      prefetchAhead(s + x * 4);
-      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
-      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
-      const __m256i dp = _mm256_loadu_si256(dAt);
-      const __m256i low =
-          blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), a);
-      const __m256i high =
-          blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), a);
-      __m256i keep = alphaBytes;
-      if constexpr (K::kMode == kLayerModeColourKey)
-        keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits));
-      _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
-    }
-    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+  static constexpr int kMode = K::kMode;
+  static constexpr bool kNormal = kMode == kLayerModeNormal || kMode == kLayerModeColourKey;
+
+  VELMORA_AVX2 COpaqueOntoOpaque(int opacity, uint32_t key) : CEightConstants(kNormal ? opacity * 2 : opacity, key) {}
+
+  VELMORA_AVX2 void operator()(const uint8_t* s, __m256i* dAt) const {
+    const __m256i sp = loadEight(s);
+    const __m256i dp = _mm256_loadu_si256(dAt);
+    const __m256i low =
+        blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), a);
+    const __m256i high =
+        blendOpaqueHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), a);
+    __m256i keep = alphaBytes;
+    if constexpr (kMode == kLayerModeColourKey)
+      keep = _mm256_or_si256(keep, keyed(sp));
+    _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
   }
-  target.unlock();
-}
+};
 
 // Each pixel's byte at offset i copied to its four 16-bit lanes, for the
 // low (pixels 0, 1) or high (2, 3) half of each 128-bit lane.
@@ -271,46 +293,40 @@ VELMORA_AVX2 inline void divideHalves(__m256i& low, __m256i& high, __m256i aoLow
   high = _mm256_min_epu16(_mm256_packus_epi32(q2, q3), c255);
 }
 
+// Any source onto a target with alpha, but for the direct routines.
 template <class K>
-VELMORA_AVX2 void blendAlphaTargetAvx2(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
-                                       uint32_t key) {
+struct COntoAlphaTarget : CEightConstants {
   static_assert(K::kTarget == kPixelFormatAlpha && !K::kDirect);
-  if (!haveBlendablePixels(target, source)) return;
-  const __m256i a = _mm256_set1_epi16(static_cast<short>(opacity));
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i keyBits = _mm256_set1_epi32(static_cast<int>(key));
-  const __m256i low24 = _mm256_set1_epi32(0xFFFFFF);
-  target.lock();
-  for (int y = 0; y < area.height; ++y) {
-    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
-    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
-    int x = 0;
-    for (; x + 8 <= area.width; x += 8) {
-      prefetchAhead(s + x * 4);
-      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * 4));
-      if constexpr (K::kSourceAlpha) {
-        if (_mm256_testz_si256(sp, alphaBytes)) continue;
-      }
-      __m256i* dAt = reinterpret_cast<__m256i*>(d + x * 4);
-      const __m256i dp = _mm256_loadu_si256(dAt);
-      __m256i low, high, aoLow, aoHigh, keepLow, keepHigh;
-      blendAlphaHalf<K>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), spreadByte<3>(sp),
-                        spreadByte<3>(dp), a, low, aoLow, keepLow);
-      blendAlphaHalf<K>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), spreadByte<11>(sp),
-                        spreadByte<11>(dp), a, high, aoHigh, keepHigh);
-      divideHalves(low, high, aoLow, aoHigh);
-      // The fourth lane of each pixel is the output alpha.
-      low = _mm256_blend_epi16(low, aoLow, 0x88);
-      high = _mm256_blend_epi16(high, aoHigh, 0x88);
-      __m256i keep = _mm256_packs_epi16(keepLow, keepHigh);
-      if constexpr (K::kMode == kLayerModeColourKey)
-        keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits));
-      _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
+
+  VELMORA_AVX2 COntoAlphaTarget(int opacity, uint32_t key) : CEightConstants(opacity, key) {}
+
+  VELMORA_AVX2 void operator()(const uint8_t* s, __m256i* dAt) const {
+    const __m256i sp = loadEight(s);
+    if constexpr (K::kSourceAlpha) {
+      if (_mm256_testz_si256(sp, alphaBytes)) return;
     }
-    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+    const __m256i dp = _mm256_loadu_si256(dAt);
+    __m256i low, high, aoLow, aoHigh, keepLow, keepHigh;
+    blendAlphaHalf<K>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), spreadByte<3>(sp),
+                      spreadByte<3>(dp), a, low, aoLow, keepLow);
+    blendAlphaHalf<K>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), spreadByte<11>(sp),
+                      spreadByte<11>(dp), a, high, aoHigh, keepHigh);
+    divideHalves(low, high, aoLow, aoHigh);
+    // The fourth lane of each pixel is the output alpha.
+    low = _mm256_blend_epi16(low, aoLow, 0x88);
+    high = _mm256_blend_epi16(high, aoHigh, 0x88);
+    __m256i keep = _mm256_packs_epi16(keepLow, keepHigh);
+    if constexpr (K::kMode == kLayerModeColourKey)
+      keep = _mm256_or_si256(keep, keyed(sp));
+    _mm256_storeu_si256(dAt, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), dp, keep));
   }
-  target.unlock();
+};
+
+// The routines handed out: each walks the rows with its eight-pixel step.
+template <class K, class TEight>
+VELMORA_AVX2 void blendWith(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                            uint32_t key) {
+  blendRows<K>(target, source, area, opacity, key, TEight(opacity, key));
 }
 
 bool haveAvx2() {
@@ -331,11 +347,11 @@ TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceForma
     constexpr bool plainCopy =
         K::kTarget == kPixelFormatOpaque && K::kMode == kLayerModeNormal && !K::kSourceAlpha && K::kOpaque;
     if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha)
-      routine = &blendAvx2<K>;
+      routine = &blendWith<K, CAlphaOntoOpaque<K>>;
     else if constexpr (K::kTarget == kPixelFormatOpaque && !plainCopy)
-      routine = &blendOpaqueSourceAvx2<K>;
+      routine = &blendWith<K, COpaqueOntoOpaque<K>>;
     else if constexpr (K::kTarget == kPixelFormatAlpha && !K::kDirect)
-      routine = &blendAlphaTargetAvx2<K>;
+      routine = &blendWith<K, COntoAlphaTarget<K>>;
   });
   return routine;
 }
