@@ -48,6 +48,7 @@ TEST_F(PackCliTest, UsageErrorsAreOneLineWithStatusTwo) {
       {"list", "--version", "pf1", "a"},
       {"list", "--no-patches=yes", "a"},
       {"extract", "--bogus", "a", "b"},
+      {"create", "--charset", "latin1", "a", "b"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -87,6 +88,28 @@ TEST_F(PackCliTest, CreatePatchListExtract) {
   EXPECT_EQ(run({"extract", "root.pfs", "out"}), kPackToolDone) << err_;
   EXPECT_EQ(folder_.read("out/bg/sky.png"), "sky");
   EXPECT_EQ(folder_.read("out/main.iet"), "fixed");
+}
+
+// Names on disk are UTF-8; a Shift_JIS game names its files in Shift_JIS.
+TEST_F(PackCliTest, CharsetConvertsNamesBetweenDiskAndGame) {
+  folder_.write("game/画像/ソ.png", "so");  // ソ ends in the byte of '\\'
+  folder_.write("game/a.txt", "a");
+  EXPECT_EQ(run({"create", "--charset", "Shift_JIS", "root.pfs", "game"}), kPackToolDone) << err_;
+  EXPECT_EQ(run({"list", "root.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n\x89\xE6\x91\x9C\\\x83\x5C.png\t2\troot.pfs\n");
+  EXPECT_EQ(run({"list", "--charset", "sjis", "root.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n画像\\ソ.png\t2\troot.pfs\n");
+  EXPECT_EQ(run({"extract", "--charset=cp932", "root.pfs", "out"}), kPackToolDone) << err_;
+  EXPECT_EQ(folder_.read("out/画像/ソ.png"), "so");
+  // UTF-8 keeps the names as they are.
+  EXPECT_EQ(run({"create", "--charset", "utf-8", "utf.pfs", "game"}), kPackToolDone) << err_;
+  EXPECT_EQ(run({"list", "utf.pfs"}), kPackToolDone) << err_;
+  EXPECT_EQ(out_, "a.txt\t1\tutf.pfs\n画像\\ソ.png\t2\tutf.pfs\n");
+
+  folder_.write("emoji/😀.txt", "x");
+  EXPECT_EQ(run({"create", "--charset", "sjis", "emoji.pfs", "emoji"}), kPackToolFailed);
+  EXPECT_THAT(err_, HasSubstr("'😀.txt': a character of the name has no place in the game's encoding"));
+  EXPECT_FALSE(folder_.exists("emoji.pfs"));
 }
 
 TEST_F(PackCliTest, KeyOptionReachesWriterAndReader) {

@@ -1,12 +1,16 @@
 #include "pack/pack_cli.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "pack/pack_extract.h"
 #include "pack/pack_writer.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "storage/encoding.h"
 #include "storage/pack_format.h"
 #include "storage/pack_key.h"
 #include "velmora_version.h"
@@ -20,18 +24,20 @@ constexpr const char* kHelp =
     "Create, inspect and unpack Velmora pack archives (.pfs).\n"
     "\n"
     "Commands:\n"
-    "  create [--version pfN] [--key HEX] ARCHIVE FOLDER\n"
+    "  create [--version pfN] [--key HEX] [--charset NAME] ARCHIVE FOLDER\n"
     "        pack every file under FOLDER into ARCHIVE; entry names are the\n"
     "        paths relative to FOLDER with '\\' between the parts, stored in\n"
-    "        byte order with the bytes of the file names as they are\n"
-    "  patch [--version pfN] [--key HEX] [--number N] ARCHIVE FOLDER\n"
+    "        byte order (the bytes of the file names as they are, or with\n"
+    "        --charset in the game's encoding)\n"
+    "  patch [--version pfN] [--key HEX] [--number N] [--charset NAME]\n"
+    "        ARCHIVE FOLDER\n"
     "        pack FOLDER as the patch ARCHIVE.NNN, numbered one above the\n"
     "        highest existing patch unless N (0-999) is given; patches with\n"
     "        higher numbers override entries of lower ones and of ARCHIVE\n"
-    "  list [--key HEX] [--no-patches] ARCHIVE\n"
+    "  list [--key HEX] [--no-patches] [--charset NAME] ARCHIVE\n"
     "        print NAME<TAB>SIZE<TAB>HOLDING-ARCHIVE for each entry, with the\n"
     "        patches of ARCHIVE applied as the engine applies them\n"
-    "  extract [--key HEX] [--no-patches] ARCHIVE OUTDIR\n"
+    "  extract [--key HEX] [--no-patches] [--charset NAME] ARCHIVE OUTDIR\n"
     "        write every entry below OUTDIR\n"
     "\n"
     "Options:\n"
@@ -39,6 +45,10 @@ constexpr const char* kHelp =
     "  --key HEX      the 20-byte pf3 index key as 40 hexadecimal digits, when\n"
     "                 the game uses another key than the engine's default\n"
     "  --number N     patch number to write\n"
+    "  --charset NAME the encoding of the game's file names, as CHARSET in its\n"
+    "                 system.ini: shift_jis (also sjis, cp932) or utf-8;\n"
+    "                 names on disk are UTF-8 and are converted when written\n"
+    "                 and read (default: the bytes are kept as they are)\n"
     "  --no-patches   read ARCHIVE alone\n"
     "  --help         show this help and exit\n"
     "  --version      (before any command) show the program version and exit\n"
@@ -56,7 +66,16 @@ struct CCommandLine {
   std::optional<TPackIndexKey> key;
   std::optional<int> number;
   bool noPatches = false;
+  // Encoding code of the names inside the archive; unset keeps the bytes.
+  std::optional<int> encoding;
 };
+
+std::optional<int> parseCharset(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "utf-8" || text == "utf8") return ENCODING_UTF8;
+  if (text == "shift_jis" || text == "shift-jis" || text == "sjis" || text == "cp932") return ENCODING_SHIFT_JIS;
+  return std::nullopt;
+}
 
 std::optional<TPackIndexKey> parseKey(const std::string& text) {
   if (text.size() != 2 * kPackIndexKeySize) return std::nullopt;
@@ -136,6 +155,9 @@ CCommandLine parse(const std::vector<std::string>& arguments) {
     } else if (option == "--number" && shape->patch) {
       line.number = parseNumber(takeValue());
       if (!line.number) throw CUsageError{"--number takes a number from 0 to 999"};
+    } else if (option == "--charset") {
+      line.encoding = parseCharset(takeValue());
+      if (!line.encoding) throw CUsageError{"--charset takes shift_jis or utf-8"};
     } else if (option == "--no-patches" && shape->reads && !value) {
       line.noPatches = true;
     } else {
@@ -152,11 +174,43 @@ int fail(std::ostream& err, const std::string& message) {
   return kPackToolFailed;
 }
 
+// The name in the archive's encoding; false when a character has no place
+// in it.
+bool toArchiveName(const CCommandLine& line, const std::string& utf8, std::string& name) {
+  name = line.encoding ? CCodePage::fromUtf8(utf8, *line.encoding) : utf8;
+  return !line.encoding || CCodePage::toUtf8(name, *line.encoding) == utf8;
+}
+
+// The entries under their names on disk (UTF-8); false when two would
+// share a name.
+bool toDiskNames(const CCommandLine& line, CPackFile::TEntryList& entries, std::ostream& err) {
+  if (!line.encoding) return true;
+  std::set<std::string> seen;
+  bool whole = true;
+  for (auto& entry : entries) {
+    entry.first = CCodePage::toUtf8(entry.first, *line.encoding);
+    if (!seen.insert(entry.first).second) {
+      fail(err, "'" + entry.first + "' is the name of two entries");
+      whole = false;
+    }
+  }
+  return whole;
+}
+
 int writeArchive(const CCommandLine& line, const std::filesystem::path& archive, const std::string& folder,
                  std::ostream& err) {
   std::vector<CPackInput> inputs;
   std::string error;
   if (collectPackInputs(folder, {archive}, inputs, error)) return fail(err, error);
+  for (CPackInput& input : inputs) {
+    std::string name;
+    if (!toArchiveName(line, input.entryName, name))
+      return fail(err, "'" + input.entryName + "': a character of the name has no place in the game's encoding");
+    input.entryName = std::move(name);
+  }
+  // Converted names keep the archive's byte order.
+  std::sort(inputs.begin(), inputs.end(),
+            [](const CPackInput& a, const CPackInput& b) { return a.entryName < b.entryName; });
   CPackOptions options;
   options.version = line.version;
   if (line.key) options.key = *line.key;
@@ -182,16 +236,18 @@ int list(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   CPackFile::TEntryList entries;
   std::string error;
   if (readPackEntries(line.operands[0], !line.noPatches, entries, error)) return fail(err, error);
+  const bool whole = toDiskNames(line, entries, err);
   for (const auto& [name, header] : entries) out << name << '\t' << header.size << '\t' << header.archiveName << '\n';
-  return kPackToolDone;
+  return whole ? kPackToolDone : kPackToolFailed;
 }
 
 int extract(const CCommandLine& line, std::ostream& err) {
   CPackFile::TEntryList entries;
   std::string error;
   if (readPackEntries(line.operands[0], !line.noPatches, entries, error)) return fail(err, error);
+  const bool whole = toDiskNames(line, entries, err);
   std::vector<std::string> problems;
-  if (!extractPackEntries(entries, line.operands[1], problems)) return kPackToolDone;
+  if (!extractPackEntries(entries, line.operands[1], problems)) return whole ? kPackToolDone : kPackToolFailed;
   for (const std::string& problem : problems) fail(err, problem);
   return kPackToolFailed;
 }
