@@ -4,7 +4,9 @@
 //
 //   [executable prefix]  when the file starts with "MZ" the archive starts
 //                        at the position stored at byte 28, or, when that is
-//                        0, at the position stored in the last four bytes
+//                        0, at the position stored in the last four bytes;
+//                        when it starts with "\x7FELF" (a Linux program), at
+//                        the position stored in the last four bytes
 //   version mark         "pf0", "pf1", "pf2" or "pf3"
 //   pf0                  entry count n, then n records: name (260 bytes,
 //                        NUL-terminated), offset from the archive start, size
@@ -25,6 +27,7 @@
 
 inline constexpr std::string_view kPackExecutableMark = "MZ";
 inline constexpr long kPackExecutableStartField = 28;
+inline constexpr std::string_view kPackLinuxExecutableMark = "\x7F" "ELF";
 inline constexpr std::size_t kPackVersionMarkSize = 3;
 inline constexpr std::string_view kPackVersionMarks[] = {"pf0", "pf1", "pf2", "pf3"};
 inline constexpr int kPackVersionCount = 4;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <utility>
 
@@ -28,18 +29,23 @@ bool readWord(CFile& file, std::uint32_t& word) {
   return true;
 }
 
-// Where the archive starts in the file: behind an executable it is recorded
-// at byte 28, or (when that is 0) in the last four bytes. -1 when the file
-// is too short to tell.
+// Where the archive starts in the file: behind a Windows program it is
+// recorded at byte 28, or (when that is 0) in the last four bytes; behind a
+// Linux program in the last four bytes. -1 when the file is too short to
+// tell.
 long archiveStart(CFile& file) {
-  char head[2];
-  if (file.seek(0, CFile::kFromStart) != 0 || file.read(head, 2) != 2 ||
-      std::memcmp(head, kPackExecutableMark.data(), 2) != 0)
+  char head[4] = {};
+  if (file.seek(0, CFile::kFromStart) != 0) return 0;
+  const std::size_t got = file.read(head, sizeof head);
+  const std::string_view start(head, got);
+  std::uint32_t position = 0;
+  if (start.substr(0, 2) == kPackExecutableMark) {
+    if (file.seek(kPackExecutableStartField, CFile::kFromStart) != 0 || !readWord(file, position)) return -1;
+  } else if (start != kPackLinuxExecutableMark) {
     return 0;
-  std::uint32_t start = 0;
-  if (file.seek(kPackExecutableStartField, CFile::kFromStart) != 0 || !readWord(file, start)) return -1;
-  if (start == 0 && (file.seek(-4, CFile::kFromEnd) != 0 || !readWord(file, start))) return -1;
-  return static_cast<long>(start);
+  }
+  if (position == 0 && (file.seek(-4, CFile::kFromEnd) != 0 || !readWord(file, position))) return -1;
+  return static_cast<long>(position);
 }
 
 // The record table of "pf0". A table cut short keeps the records read whole

@@ -28,14 +28,20 @@ inline std::string slurpFile(const std::string& path) {
   return text.str();
 }
 
-// velmora ARGUMENTS, with message boxes on stderr.
-inline VelmoraRun runVelmora(const std::string& arguments) {
+// PROGRAM ARGUMENTS (the engine, or a copy of it), with message boxes on
+// stderr.
+inline VelmoraRun runProgram(const std::string& program, const std::string& arguments) {
   TempFolder outputs;
   const std::string out = outputs.str() + "/out", err = outputs.str() + "/err";
-  const std::string command = std::string("VELMORA_NO_MESSAGE_BOXES=1 ") + VELMORA_BINARY_DIR + "/bin/velmora " +
-                              arguments + " >" + out + " 2>" + err;
+  const std::string command =
+      std::string("VELMORA_NO_MESSAGE_BOXES=1 ") + program + " " + arguments + " >" + out + " 2>" + err;
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurpFile(out), slurpFile(err)};
+}
+
+// velmora ARGUMENTS.
+inline VelmoraRun runVelmora(const std::string& arguments) {
+  return runProgram(std::string(VELMORA_BINARY_DIR) + "/bin/velmora", arguments);
 }
 
 // A game run headless on the fixed-step clock for at most `frames` frames,

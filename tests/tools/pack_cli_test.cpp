@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "storage/archive_bytes.h"
+#include "support/run_velmora.h"
 #include "storage/scratch_folder.h"
 
 namespace {
@@ -110,6 +112,41 @@ TEST_F(PackCliTest, CharsetConvertsNamesBetweenDiskAndGame) {
   EXPECT_EQ(run({"create", "--charset", "sjis", "emoji.pfs", "emoji"}), kPackToolFailed);
   EXPECT_THAT(err_, HasSubstr("'😀.txt': a character of the name has no place in the game's encoding"));
   EXPECT_FALSE(folder_.exists("emoji.pfs"));
+}
+
+TEST_F(PackCliTest, BundleAppendsTheArchiveToAProgram) {
+  folder_.write("program", std::string("\x7F" "ELF") + std::string(97, 'p'));
+  std::filesystem::permissions("program", std::filesystem::perms::owner_all);
+  folder_.write("game/bg/sky.png", "sky");
+  folder_.write("game/main.iet", "main");
+  for (const char* version : {"pf0", "pf2", "pf3"}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(run({"bundle", "--version", version, "program", "game", "mygame"}), kPackToolDone) << err_;
+    EXPECT_EQ(folder_.read("mygame").substr(0, 101), folder_.read("program"));
+    EXPECT_NE(std::filesystem::status("mygame").permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);
+    EXPECT_EQ(run({"list", "--no-patches", "mygame"}), kPackToolDone) << err_;
+    EXPECT_EQ(out_, "bg\\sky.png\t3\tmygame\nmain.iet\t4\tmygame\n");
+    EXPECT_EQ(run({"extract", "--no-patches", "mygame", std::string("out-") + version}), kPackToolDone) << err_;
+    EXPECT_EQ(folder_.read(std::string("out-") + version + "/main.iet"), "main");
+  }
+  EXPECT_EQ(run({"bundle", "missing", "game", "other"}), kPackToolFailed);
+  EXPECT_THAT(err_, HasSubstr("'missing'"));
+  EXPECT_FALSE(folder_.exists("other"));
+}
+
+// A copy of the engine carrying its game runs it from any folder.
+TEST_F(PackCliTest, BundledEngineRunsTheGameItCarries) {
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  folder_.write("game/main.iet", "[var name=f.x data=bundled]\n[exit]\n");
+  folder_.write("elsewhere/readme.txt", "nothing of the game here");
+  ASSERT_EQ(run({"bundle", std::string(VELMORA_BINARY_DIR) + "/bin/velmora", "game", "mygame"}), kPackToolDone)
+      << err_;
+  const VelmoraRun game =
+      runProgram((folder_.path() / "mygame").string(), "--headless --fixed-step --frames 10 " +
+                                                           (folder_.path() / "elsewhere").string());
+  EXPECT_EQ(game.status, 0) << game.err;
+  EXPECT_TRUE(game.logged("main.iet(1): var data=\"bundled\" name=\"f.x\"")) << game.err;
 }
 
 TEST_F(PackCliTest, KeyOptionReachesWriterAndReader) {

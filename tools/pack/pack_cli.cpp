@@ -34,6 +34,10 @@ constexpr const char* kHelp =
     "        pack FOLDER as the patch ARCHIVE.NNN, numbered one above the\n"
     "        highest existing patch unless N (0-999) is given; patches with\n"
     "        higher numbers override entries of lower ones and of ARCHIVE\n"
+    "  bundle [--version pfN] [--key HEX] [--charset NAME] PROGRAM FOLDER OUTPUT\n"
+    "        write OUTPUT: a copy of PROGRAM (the engine) with an archive of\n"
+    "        FOLDER appended, where the engine looks for the game when no\n"
+    "        archive lies in the game folder: a game in a single file\n"
     "  list [--key HEX] [--no-patches] [--charset NAME] ARCHIVE\n"
     "        print NAME<TAB>SIZE<TAB>HOLDING-ARCHIVE for each entry, with the\n"
     "        patches of ARCHIVE applied as the engine applies them\n"
@@ -111,6 +115,7 @@ struct CCommandShape {
 constexpr CCommandShape kCommands[] = {
     {"create", 2, "ARCHIVE FOLDER", true, false, false},
     {"patch", 2, "ARCHIVE FOLDER", true, true, false},
+    {"bundle", 3, "PROGRAM FOLDER OUTPUT", true, false, false},
     {"list", 1, "ARCHIVE", false, false, true},
     {"extract", 2, "ARCHIVE OUTDIR", false, false, true},
 };
@@ -197,24 +202,51 @@ bool toDiskNames(const CCommandLine& line, CPackFile::TEntryList& entries, std::
   return whole;
 }
 
-int writeArchive(const CCommandLine& line, const std::filesystem::path& archive, const std::string& folder,
-                 std::ostream& err) {
-  std::vector<CPackInput> inputs;
+// The files of `folder` under their names in the archive, in byte order;
+// false (and a message on `err`) when they cannot be had.
+bool collectInputs(const CCommandLine& line, const std::string& folder, const std::filesystem::path& output,
+                   std::vector<CPackInput>& inputs, std::ostream& err) {
   std::string error;
-  if (collectPackInputs(folder, {archive}, inputs, error)) return fail(err, error);
+  if (collectPackInputs(folder, {output}, inputs, error)) {
+    fail(err, error);
+    return false;
+  }
   for (CPackInput& input : inputs) {
     std::string name;
-    if (!toArchiveName(line, input.entryName, name))
-      return fail(err, "'" + input.entryName + "': a character of the name has no place in the game's encoding");
+    if (!toArchiveName(line, input.entryName, name)) {
+      fail(err, "'" + input.entryName + "': a character of the name has no place in the game's encoding");
+      return false;
+    }
     input.entryName = std::move(name);
   }
   // Converted names keep the archive's byte order.
   std::sort(inputs.begin(), inputs.end(),
             [](const CPackInput& a, const CPackInput& b) { return a.entryName < b.entryName; });
+  return true;
+}
+
+CPackOptions writeOptions(const CCommandLine& line) {
   CPackOptions options;
   options.version = line.version;
   if (line.key) options.key = *line.key;
-  if (writePackArchive(archive, inputs, options, error)) return fail(err, error);
+  return options;
+}
+
+int writeArchive(const CCommandLine& line, const std::filesystem::path& archive, const std::string& folder,
+                 std::ostream& err) {
+  std::vector<CPackInput> inputs;
+  if (!collectInputs(line, folder, archive, inputs, err)) return kPackToolFailed;
+  std::string error;
+  if (writePackArchive(archive, inputs, writeOptions(line), error)) return fail(err, error);
+  return kPackToolDone;
+}
+
+int bundle(const CCommandLine& line, std::ostream& err) {
+  const std::filesystem::path output = line.operands[2];
+  std::vector<CPackInput> inputs;
+  if (!collectInputs(line, line.operands[1], output, inputs, err)) return kPackToolFailed;
+  std::string error;
+  if (writeBundledProgram(line.operands[0], output, inputs, writeOptions(line), error)) return fail(err, error);
   return kPackToolDone;
 }
 
@@ -274,6 +306,7 @@ int runPackTool(const std::vector<std::string>& arguments, std::ostream& out, st
     if (line.key) setPackIndexKey(*line.key);
     if (line.command == "create") return create(line, err);
     if (line.command == "patch") return patch(line, out, err);
+    if (line.command == "bundle") return bundle(line, err);
     if (line.command == "list") return list(line, out, err);
     return extract(line, err);
   } catch (const CUsageError& usage) {

@@ -201,6 +201,46 @@ bool writePackArchive(const std::filesystem::path& archive, const std::vector<CP
   return false;
 }
 
+bool writeBundledProgram(const std::filesystem::path& program, const std::filesystem::path& output,
+                         const std::vector<CPackInput>& inputs, CPackOptions options, std::string& error) {
+  std::ifstream in(program, std::ios::binary);
+  std::error_code code;
+  const std::uintmax_t programSize = std::filesystem::file_size(program, code);
+  if (!in || code || std::filesystem::is_directory(program, code)) {
+    error = "cannot read '" + program.string() + "'";
+    return true;
+  }
+  if (programSize > kMaxOffset) {
+    error = "'" + program.string() + "' is too large to carry an archive (4 GiB)";
+    return true;
+  }
+  options.start = static_cast<std::uint32_t>(programSize);
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = "cannot create '" + output.string() + "'";
+    return true;
+  }
+  out << in.rdbuf();
+  bool failed = !out || static_cast<std::uintmax_t>(out.tellp()) != programSize;
+  if (failed) error = "cannot copy '" + program.string() + "'";
+  if (!failed) failed = writePackArchive(out, inputs, options, error);
+  if (!failed) {
+    const std::string start = word(options.start);
+    out.write(start.data(), static_cast<std::streamsize>(start.size()));
+  }
+  out.close();
+  if (!failed && !out) {
+    failed = true;
+    error = "cannot write '" + output.string() + "'";
+  }
+  if (!failed) {
+    std::filesystem::permissions(output, std::filesystem::status(program, code).permissions(),
+                                 std::filesystem::perm_options::replace, code);
+  }
+  if (failed) std::filesystem::remove(output, code);
+  return failed;
+}
+
 int nextPatchNumber(const std::filesystem::path& archive) {
   int next = 0;
   for (int number = 0; number < kPackPatchCount; ++number) {

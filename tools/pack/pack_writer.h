@@ -42,6 +42,14 @@ bool writePackArchive(std::ostream& out, const std::vector<CPackInput>& inputs, 
 bool writePackArchive(const std::filesystem::path& archive, const std::vector<CPackInput>& inputs,
                       const CPackOptions& options, std::string& error);
 
+// Writes the file `output` (replaced; executable as `program` is): the
+// bytes of `program`, an archive of `inputs` behind them, and the archive's
+// start as the last four bytes, where the engine looks for the archive in
+// its own program file. Nothing is left behind on failure. False on
+// success.
+bool writeBundledProgram(const std::filesystem::path& program, const std::filesystem::path& output,
+                         const std::vector<CPackInput>& inputs, CPackOptions options, std::string& error);
+
 // The number the next patch of `archive` gets: one above the highest patch
 // that exists, 0 when there is none, -1 when patch 999 exists.
 int nextPatchNumber(const std::filesystem::path& archive);
