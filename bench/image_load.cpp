@@ -27,6 +27,7 @@
 #include "render/memory_surface.h"
 #include "render/png_writer.h"
 #include "render/surface_manager.h"
+#include "support/median_time.h"
 
 namespace {
 
@@ -160,26 +161,14 @@ void decodeJpegRaw(const TBytes& bytes, std::vector<uint8_t>& out) {
   jpeg_destroy_decompress(&info);
 }
 
-template <class TDecode>
-double medianSeconds(TDecode decode) {
-  decode();  // warm the caches and the allocator
-  std::vector<double> times;
-  for (int i = 0; i < 21; ++i) {
-    const auto start = TClock::now();
-    decode();
-    times.push_back(std::chrono::duration<double>(TClock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + 10, times.end());
-  return times[10];
-}
-
 double rawSeconds(bool jpeg) {
+  // The median passes over the first, cold decode.
   static const double seconds[2] = {
-      medianSeconds([] {
+      medianSeconds(21, [] {
         std::vector<uint8_t> out;
         decodePngRaw(game().png, out);
       }),
-      medianSeconds([] {
+      medianSeconds(21, [] {
         std::vector<uint8_t> out;
         decodeJpegRaw(game().jpeg, out);
       }),

@@ -61,14 +61,9 @@ double layerReadSeconds() {
   static const double seconds = [] {
     const size_t bytes = size_t{kWidth} * kHeight * 4;
     std::vector<std::vector<uint8_t>> blocks(kLayers, std::vector<uint8_t>(bytes, 1));
-    std::vector<double> times;
-    for (int i = 0; i < 11; ++i) {
-      const auto start = TClock::now();
+    return medianSeconds(11, [&] {
       for (const auto& block : blocks) benchmark::DoNotOptimize(std::memchr(block.data(), 2, block.size()));
-      times.push_back(std::chrono::duration<double>(TClock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 5, times.end());
-    return times[5];
+    });
   }();
   return seconds;
 }

@@ -10,17 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "median_time.h"
+
 inline double medianMemcpySeconds(size_t bytes) {
   std::vector<uint8_t> from(bytes, 1), to(bytes);
-  std::vector<double> times;
-  for (int i = 0; i < 41; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+  return medianSeconds(41, [&] {
     std::memcpy(to.data(), from.data(), from.size());
     benchmark::ClobberMemory();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + 20, times.end());
-  return times[20];
+  });
 }
 
 // Runs the benchmark loop over a memcpy of `bytes`; the seconds spent.

@@ -190,13 +190,12 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
   const bool filtered = !replay && written.line() != -1 && hooks_.tagFilter;
   // Commands run on a copy with their parameters evaluated; a command with
   // nothing to evaluate, and that no filter may change, runs as written.
-  const CScriptBlock* running = &written;
+  CScriptBlock* copy = nullptr;
   if (filtered || needsEvaluation(written)) {
     if (evaluated_.size() <= executeDepth_) evaluated_.push_back(std::make_unique<CScriptBlock>());
-    CScriptBlock& copy = *evaluated_[executeDepth_];
-    copy = written;
-    evaluateParameters(variables_, copy);
-    running = &copy;
+    copy = evaluated_[executeDepth_].get();
+    *copy = written;
+    evaluateParameters(variables_, *copy);
   }
   // A handler may run commands of its own: they take the next copy.
   ++executeDepth_;
@@ -204,12 +203,12 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
     size_t& depth;
     ~CDepth() { --depth; }
   } depth{executeDepth_};
-  const CScriptBlock& block = *running;
+  const CScriptBlock& block = copy ? *copy : written;
   if (debugMode_ != 0 && !replay && !isControlName(block.name())) trace(written, block);
 
   if (filtered) {
     std::string error;
-    const bool consumed = hooks_.tagFilter(*evaluated_[executeDepth_ - 1], error);
+    const bool consumed = hooks_.tagFilter(*copy, error);
     if (!error.empty()) log(1, "[Lua] TagFilter " + block.name() + ": " + error);
     else if (consumed) return;
   }

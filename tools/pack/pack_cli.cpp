@@ -211,6 +211,7 @@ bool collectInputs(const CCommandLine& line, const std::string& folder, const st
     fail(err, error);
     return false;
   }
+  if (!line.encoding) return true;
   for (CPackInput& input : inputs) {
     std::string name;
     if (!toArchiveName(line, input.entryName, name)) {
