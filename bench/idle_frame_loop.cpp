@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/engine_builder.h"
 #include "app/entry.h"
-#include "script/velmora.h"
 
 namespace {
 
@@ -54,9 +54,7 @@ void BM_IdleEngineFrames(benchmark::State& state) {
     options.headless = true;
     options.frames = kFrames;
     options.gameFolder = game.string();
-    EngineParts parts;
-    parts.engineFactory = [](CMainWindow& window) { return std::make_unique<CVelmora>(&window); };
-    runVelmora(options, parts);
+    runVelmora(options, engineParts());
     std::filesystem::current_path(start);
   });
 }

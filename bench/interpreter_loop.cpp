@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine_builder.h"
 #include "app/entry.h"
 #include "script/velmora.h"
 #include "script/velmora_variables.h"
@@ -55,9 +56,7 @@ void BM_ScriptLoop(benchmark::State& state) {
     options.fixedStep = true;
     options.frames = 10;
     options.gameFolder = game.string();
-    EngineParts parts;
-    parts.engineFactory = [](CMainWindow& window) { return std::make_unique<CVelmora>(&window); };
-    runVelmora(options, parts);
+    runVelmora(options, engineParts());
     std::filesystem::current_path(start);
   }
   state.counters["commands_per_second"] =

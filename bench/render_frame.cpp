@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
 #include "display/display_system.h"
-#include "display/layer.h"
+#include "display/core/layer.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/graphics_renderer.h"
@@ -41,12 +40,9 @@ using TClock = std::chrono::steady_clock;
 
 // A window that only tells its client size: the frame is composed but
 // shown nowhere.
-class CSizeOnlyWindow : public CWindow {
+class CSizeOnlyWindow : public platform::CPlatformWindow {
  public:
-  CSizeOnlyWindow(int width, int height) {
-    clientWidth_ = width;
-    clientHeight_ = height;
-  }
+  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
 };
 
 double memcpySeconds() {
@@ -116,7 +112,7 @@ void addAlphaLayers(CDisplaySystem& display, bool art) {
   display.getRoot().commit();
 }
 
-void runFrames(benchmark::State& state, CWindow& window) {
+void runFrames(benchmark::State& state, platform::CPlatformWindow& window) {
   CDisplaySystem display(window, nullptr);
   if (display.create(CDisplaySystem::CSettings{}, {})) {
     state.SkipWithError("no renderer");
@@ -156,8 +152,8 @@ void BM_FramePresent(benchmark::State& state) {
   }
   platform::setDesktopSizeOverride({kWidth, kHeight});
   {
-    CWindow window;
-    if (window.create(0, 0, kWidth, kHeight, "Bench", "", platform::WS_POPUP, 1, nullptr)) {
+    platform::CPlatformWindow window;
+    if (window.create(0, 0, kWidth, kHeight, platform::WS_POPUP, "Bench")) {
       state.SkipWithError("no window");
     } else {
       runFrames(state, window);

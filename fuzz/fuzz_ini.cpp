@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/command_line.h"
-#include "app/configuration.h"
-#include "app/dynamic_variables.h"
-#include "app/ini.h"
+#include "app/core/command_line.h"
+#include "app/core/configuration.h"
+#include "app/core/dynamic_variables.h"
+#include "app/core/ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

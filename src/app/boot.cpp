@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/dynamic_variables.h"
+#include "app/core/dynamic_variables.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "storage/encoding.h"

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "app/boot.h"
-#include "app/command_line.h"
-#include "app/configuration.h"
-#include "app/dynamic_variables.h"
-#include "app/input.h"
+#include "app/core/command_line.h"
+#include "app/core/configuration.h"
+#include "app/core/dynamic_variables.h"
+#include "app/core/input.h"
 #include "app/input_timeline.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"

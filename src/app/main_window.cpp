@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/dynamic_variables.h"
-#include "app/input.h"
+#include "app/core/dynamic_variables.h"
+#include "app/core/input.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/ui.h"
@@ -41,6 +41,10 @@ bool CMainWindow::createMain(int left, int top, int clientWidth, int clientHeigh
 }
 
 void CMainWindow::quit() { platform::postMessage({platform::WM_DESTROY, 0, 0}); }
+
+void CMainWindow::setCaption(const std::string& text) {
+  if (handle_) handle_->setTitle(text);
+}
 
 void CMainWindow::update() {
   const uint32_t time = fps_->lastMilliseconds();

@@ -6,14 +6,15 @@
 #include <functional>
 #include <memory>
 
-#include "app/engine_core.h"
+#include "app/core/engine_core.h"
+#include "app/core/engine_host.h"
 #include "app/game_application.h"
 #include "app/game_window.h"
-#include "display/point.h"
+#include "display/core/point.h"
 
 class CInput;
 
-class CMainWindow : public CGameApplication, public CGameWindow {
+class CMainWindow : public CGameApplication, public CGameWindow, public IEngineHost {
  public:
   // Makes the engine core; an empty factory or an empty result fails the
   // window's creation.
@@ -39,9 +40,12 @@ class CMainWindow : public CGameApplication, public CGameWindow {
   bool isScreenSaver() const { return screenSaver_; }
   void setTweenUpdate(TTweenUpdate update) { tweenUpdate_ = std::move(update); }
 
-  // Posts the destroy message: the quit path (on-quit call, then the loop
-  // ends).
-  void quit();
+  // IEngineHost. quit posts the destroy message: the quit path (on-quit
+  // call, then the loop ends).
+  void setCaption(const std::string& text) override;
+  void toggleFullscreen() override { CGameWindow::toggleFullscreen(); }
+  void quit() override;
+  bool quitRequested() const override { return false; }
 
  private:
   TEngineFactory engineFactory_;

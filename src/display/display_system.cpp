@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/dynamic_variables.h"
-#include "app/input.h"
-#include "app/window.h"
+#include "app/core/dynamic_variables.h"
+#include "app/core/input.h"
 #include "display/velmora_layer.h"
-#include "display/gdi_renderer.h"
+#include "render/gdi_renderer.h"
 #include "render/pixel_format.h"
 
 namespace {
@@ -26,7 +25,7 @@ CDisplaySystem::CSettings CDisplaySystem::settingsFromConfiguration() {
   return settings;
 }
 
-CDisplaySystem::CDisplaySystem(CWindow& window, CInput* input) : window_(window), input_(input) {}
+CDisplaySystem::CDisplaySystem(platform::CPlatformWindow& window, CInput* input) : window_(window), input_(input) {}
 
 CDisplaySystem::~CDisplaySystem() = default;
 

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "display/matrix_2d.h"
+#include "display/core/matrix_2d.h"
 #include "display/screen_fit.h"
+
+namespace platform {
+class CPlatformWindow;
+}
 
 class CInput;
 class CVelmoraLayer;
-class CWindow;
 class IGraphicsRenderer;
 class ILayer;
 class ISurface;
@@ -36,7 +39,7 @@ class CDisplaySystem {
 
   // input: handed to the image layers (may be null); the fit's pointer
   // scale and bar offsets go to CInput::instance().
-  CDisplaySystem(CWindow& window, CInput* input);
+  CDisplaySystem(platform::CPlatformWindow& window, CInput* input);
   ~CDisplaySystem();
   CDisplaySystem(const CDisplaySystem&) = delete;
   CDisplaySystem& operator=(const CDisplaySystem&) = delete;
@@ -70,7 +73,7 @@ class CDisplaySystem {
   void fitToWindow();
   void tileSidePicture();
 
-  CWindow& window_;
+  platform::CPlatformWindow& window_;
   CInput* input_;
   std::shared_ptr<IGraphicsRenderer> renderer_;
   bool softwareRenderer_ = false;

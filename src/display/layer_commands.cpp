@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ini.h"
+#include "app/core/ini.h"
 #include "display/display_system.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
@@ -56,7 +56,7 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
       }
       char size[64];
       std::snprintf(size, sizeof size, "(%fMB): ", bytes / 1024 / 1024);
-      e.log(3, std::string(label) + size + names);
+      e.log(LOG_TRACE, std::string(label) + size + names);
     }
   }
 }
@@ -67,14 +67,14 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
     if (!(block.has("width") && block.has("height") && block.has("color"))) {
-      e.log(1, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
       return;
     }
     const std::string colour = block.get("color");
     image = renderer->createSurface();
     const int format = colour.size() == 6 ? 1 : 2;
     if (image->create(leadingInteger(block.get("width")), leadingInteger(block.get("height")), format, 0)) {
-      e.log(1, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
       return;
     }
     image->lock();
@@ -87,7 +87,7 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
     mask = surfaces.getSurface(block.get("mask"));
     if (!mask || mask->getFormat() != 0) {
       if (mask) surfaces.releaseSurface(mask);
-      e.log(1, prefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
+      e.log(LOG_ERROR, prefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
       surfaces.releaseSurface(image);
       return;
     }
@@ -148,7 +148,7 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   CLayerSet* target = layer.get();
   if (!target && id == "!") target = &display.getRoot();
   if (!target) {
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     return;
   }
   if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, block);
@@ -175,18 +175,18 @@ void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, 
                bool replay) {
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(block.get("id"));
   if (!layer) {
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     return;
   }
   std::shared_ptr<ISurface> image = layer->getImage();
   if (!image) {
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNoSurfaceMessage));
+    e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNoSurfaceMessage));
     return;
   }
   image->lock();
   if (!image->getRow(0)) {
     image->unlock();
-    e.log(2, prefix(e, block, "id") + gameText(kLayerNoPixelAccessMessage));
+    e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNoPixelAccessMessage));
     return;
   }
   // The edit goes to a private copy: other layers may share the picture.
@@ -238,7 +238,7 @@ void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::share
   });
   engine.registerCommand("lydrag", [d](CVelmora& e, const CScriptBlock& block, bool) {
     std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
-    if (!layer) e.log(2, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    if (!layer) e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
   engine.registerCommand("flip", [d](CVelmora&, const CScriptBlock&, bool) { d->getRoot().commit(); });

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "display/child_id.h"
-#include "display/display_object_impl.h"
-#include "display/layer.h"
+#include "display/core/display_object_impl.h"
+#include "display/core/layer.h"
 
 class IGraphicsRenderer;
 

@@ -73,6 +73,7 @@ void CPlatformWindow::destroy() {
   presenter_ = nullptr;
   if (window_) SDL_DestroyWindow(sdl(window_));
   window_ = nullptr;
+  client_ = Size{};
   fullscreen_ = false;
   if (gMainWindow == this) gMainWindow = nullptr;
 }
@@ -102,7 +103,7 @@ std::string CPlatformWindow::title() const {
 }
 
 Size CPlatformWindow::clientSize() const {
-  if (!window_) return Size{};
+  if (!window_) return client_;
   Size size;
   SDL_GetWindowSize(sdl(window_), &size.width, &size.height);
   return size;

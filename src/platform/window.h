@@ -83,10 +83,13 @@ class CPlatformWindow {
   void setPlacement(int left, int top, int clientWidth, int clientHeight, uint32_t style);
   void setTitle(const std::string& title);
   std::string title() const;
+  // A window that was only placed, never created, reports the size it was
+  // placed at (and shows nothing): a frame composed for no screen.
   Size clientSize() const;
   // Borderless window covering the desktop, or back to the recorded
   // client size.
   void setFullscreen(bool fullscreen);
+  bool isFullscreen() const { return fullscreen_; }
   // Whether the window has input focus (always true on the off-screen
   // drivers, which never give focus).
   bool isForeground() const;

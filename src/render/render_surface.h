@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "display/matrix_2d.h"
+#include "display/core/matrix_2d.h"
 
 class ISurface;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display/point.h"
-#include "display/size.h"
+#include "display/core/point.h"
+#include "display/core/size.h"
 
 class ISurface : public ISize {
  public:

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/ini.h"
+#include "app/core/ini.h"
 #include "script/control_messages.h"
 #include "script/velmora.h"
 #include "storage/game_text.h"
@@ -16,7 +16,7 @@ void jumpOrCall(CVelmora& engine, const CScriptBlock& block, bool call) {
   const std::string file = block.get("file"), label = block.get("label");
   const bool failed = call ? engine.callAt(file, label) : engine.jumpTo(file, label);
   if (failed) {
-    engine.log(1, engine.where(block) + "[" + block.name() + " file=\"" + file + "\" label=\"" + label + "\"] " +
+    engine.log(LOG_ERROR, engine.where(block) + "[" + block.name() + " file=\"" + file + "\" label=\"" + label + "\"] " +
                       gameText(kLocationNotFoundMessage));
   }
 }
@@ -60,13 +60,13 @@ void registerControlCommands(CVelmora& engine) {
   engine.registerCommand("tag", [](CVelmora& e, const CScriptBlock& block, bool replay) {
     CScriptBlock command;
     if (blockFromCommaText(block.get("data"), block.line(), command, e.encoding())) {
-      e.log(1, e.where(block) + gameText(kInvalidParameters));
+      e.log(LOG_ERROR, e.where(block) + gameText(kInvalidParameters));
       return;
     }
     e.execute(command, replay);
   });
   engine.registerCommand("reset", [](CVelmora& e, const CScriptBlock&, bool) {
-    if (e.hooks().writeGlobals) e.hooks().writeGlobals(true);
+    e.services().save().writeGlobals(true);
     e.initialise();
     // The frozen picture fades out while the boot script starts over.
     e.setState(CVelmora::STATE_TRANSITION);

@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "app/input.h"
-#include "app/main_window.h"
+#include "app/core/input.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "storage/game_text.h"
@@ -24,14 +23,10 @@ using Role = CVelmoraKeyConfig::Role;
 
 void CVelmora::frameStep(uint32_t time) {
   frameTime_ = time;
-  if (hooks_.displayUpdate) hooks_.displayUpdate(time);
-  if (hooks_.soundUpdate) hooks_.soundUpdate();
-  if (hooks_.frameHandler) {
-    std::string error;
-    hooks_.frameHandler(error);
-    if (!error.empty()) log(1, "[Lua] onEnterFrame: " + error);
-  }
+  frameParticipants_.run(time);
   modeKeys();
+  ITextService& text = services_.text();
+  IDisplayService& display = services_.display();
 
   for (;;) {
     switch (caret_.state) {
@@ -41,10 +36,10 @@ void CVelmora::frameStep(uint32_t time) {
         if (caret_.state == STATE_RUNNING) continue;
         return;
       case STATE_TRANSITION:
-        if (!(hooks_.hasTransition && hooks_.hasTransition())) {
+        if (!display.hasTransition()) {
           resume();  // nothing left to show
         } else if (keyConfig_->isRoleTriggered(Role::ROLE_ADVANCE) || isSkipping()) {
-          if (hooks_.finishTransition) hooks_.finishTransition();
+          display.finishTransition();
           resume();
           variables_.setInt("s.clickskip", 1);
         }
@@ -52,15 +47,14 @@ void CVelmora::frameStep(uint32_t time) {
       case STATE_HIDDEN:
         if (keyConfig_->isRoleTriggered(Role::ROLE_SHOW)) {
           resume();
-          if (hooks_.showMessageLayers) hooks_.showMessageLayers();
+          text.showMessageLayers();
         }
         return;
       case STATE_BACKLOG:
-        if (keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_CLOSE) ||
-            (hooks_.backlogScrolledPastNewest && hooks_.backlogScrolledPastNewest())) {
+        if (keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_CLOSE) || text.backlogScrolledPastNewest()) {
           resume();
-          if (hooks_.closeBacklog) hooks_.closeBacklog();
-          if (hooks_.showMessageLayers) hooks_.showMessageLayers();
+          text.closeBacklog();
+          text.showMessageLayers();
         }
         return;
       case STATE_CLICK_WAIT:
@@ -92,6 +86,7 @@ void CVelmora::modeKeys() {
 // once (a key-push handler took over).
 bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
   const int32_t state = caret_.state;
+  ITextService& text = services_.text();
   if (state == STATE_CLICK_WAIT || state == STATE_STOPPED) {
     CInput& input = CInput::instance();
     for (const auto& [key, command] : keyPushHandlers_) {
@@ -128,16 +123,16 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
       if ((modes_.hideAllowed && keyConfig_->isRoleTriggered(Role::ROLE_HIDE)) || modes_.hideRequest) {
         modes_.hideRequest = false;
         setState(STATE_HIDDEN);
-        if (hooks_.hideMessageLayers) hooks_.hideMessageLayers();
-        if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+        text.hideMessageLayers();
+        text.removeClickGlyph();
         return true;
       }
       if ((modes_.backlogEnabled && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_OPEN)) || modes_.backlogRequest) {
         modes_.backlogRequest = false;
-        if (!(hooks_.openBacklog && hooks_.openBacklog())) return true;
+        if (!text.openBacklog()) return true;
         setState(STATE_BACKLOG);
-        if (hooks_.hideMessageLayers) hooks_.hideMessageLayers();
-        if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+        text.hideMessageLayers();
+        text.removeClickGlyph();
         return true;
       }
     }
@@ -155,18 +150,18 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
     }
   }
 
-  const bool appeared = !hooks_.textAppeared || hooks_.textAppeared();
+  const bool appeared = text.textAppeared();
   if (state == STATE_CLICK_WAIT) {
     if (keyConfig_->isRoleTriggered(Role::ROLE_ADVANCE) || isSkipping()) {
       if (appeared) {
         setState(STATE_RUNNING);
         return false;
       }
-      if (hooks_.completeAppearance) hooks_.completeAppearance();
+      text.completeAppearance();
       variables_.setInt("s.clickskip", 1);
     }
-    if (!hooks_.textAppeared || hooks_.textAppeared()) {
-      if (hooks_.showClickGlyph) hooks_.showClickGlyph();
+    if (text.textAppeared()) {
+      text.showClickGlyph();
       if (autoMode_ && caret_.deadline == 0) {
         caret_.deadline = time + static_cast<uint32_t>(variables_.getInt("s.automodewait"));
         if (caret_.deadline == 0) caret_.deadline = 1;
@@ -175,18 +170,17 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
   }
   if (caret_.deadline != 0 && passed(caret_.deadline, time)) {
     bool voicePlaying = false;
-    if (autoMode_ && hooks_.soundPlaying) {
-      for (const std::string& voice : modes_.voices) voicePlaying = voicePlaying || hooks_.soundPlaying(voice);
+    if (autoMode_) {
+      for (const std::string& voice : modes_.voices) voicePlaying = voicePlaying || services_.sound().isPlaying(voice);
     }
     if (!voicePlaying) {
       setState(STATE_RUNNING);
       return false;
     }
   }
-  const bool finished = !hooks_.textFinished || hooks_.textFinished();
-  const bool waitOver = (caret_.waitTextAppear && appeared) || (caret_.waitTextFinish && finished) ||
-                        (caret_.waitSound && !(hooks_.soundPlaying && hooks_.soundPlaying(caret_.sound))) ||
-                        (caret_.waitLayer && (!hooks_.layerFinished || hooks_.layerFinished(caret_.layer)));
+  const bool waitOver = (caret_.waitTextAppear && appeared) || (caret_.waitTextFinish && text.textFinished()) ||
+                        (caret_.waitSound && !services_.sound().isPlaying(caret_.sound)) ||
+                        (caret_.waitLayer && services_.display().layerFinished(caret_.layer));
   if (waitOver) {
     setState(STATE_RUNNING);
     return false;
@@ -201,17 +195,17 @@ void CVelmora::setState(int32_t state) {
   switch (state) {
     case STATE_RUNNING:
       caret_.clearWait();
-      if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+      services_.text().removeClickGlyph();
       break;
     case STATE_CLICK_WAIT:
     case STATE_STOPPED:
       if (!isSkipping()) {
-        if (modes_.autosaveMode == 2 && hooks_.writeAutosave) hooks_.writeAutosave();
-        if (hooks_.writeGlobals) hooks_.writeGlobals(false);
+        if (modes_.autosaveMode == 2) services_.save().writeAutosave();
+        services_.save().writeGlobals(false);
       }
       break;
     case STATE_QUITTING:
-      if (hooks_.writeGlobals) hooks_.writeGlobals(true);
+      services_.save().writeGlobals(true);
       break;
     case STATE_HIDDEN:
       runEventCommand(eventCommands_[EVENT_HIDE_IN]);
@@ -275,7 +269,7 @@ void CVelmora::setSkipAllowed(bool allowed) {
 }
 
 void CVelmora::startTextAppearance() {
-  if (hooks_.startAppearance) hooks_.startAppearance(isSkipping());
+  services_.text().startAppearance(isSkipping());
 }
 
 void CVelmora::setAlreadyReadStatus(int32_t value) {

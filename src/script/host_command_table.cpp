@@ -1,15 +1,15 @@
 // The window, input and file commands, whose work lives with the host and
 // storage code, entered into the engine's table.
 
-#include "app/host_commands.h"
-#include "app/input.h"
-#include "app/main_window.h"
+#include "app/core/host_commands.h"
+#include "app/core/input.h"
 #include "script/velmora.h"
 #include "storage/file_command.h"
 
 void registerHostCommands(CVelmora& engine) {
   engine.registerCommand("caption", [](CVelmora& e, const CScriptBlock& block, bool) {
-    if (e.window()) commandCaption(*e.window(), block.parameters());
+    const std::string* data = block.find("data");
+    e.host().setCaption(data ? *data : std::string());
   });
   engine.registerCommand("statusbar", [](CVelmora&, const CScriptBlock&, bool) {});
   engine.registerCommand("direction", [](CVelmora&, const CScriptBlock&, bool) {});
@@ -17,7 +17,7 @@ void registerHostCommands(CVelmora& engine) {
                          [](CVelmora&, const CScriptBlock& block, bool) { commandOpenBrowser(block.parameters()); });
   engine.registerCommand("keyconfig", [](CVelmora& e, const CScriptBlock& block, bool) {
     commandKeyConfig(e.keyConfig(), block.parameters(), [&](const std::string& complaint) {
-      e.log(1, block.traceText(e.caret().file, complaint));
+      e.log(LOG_ERROR, block.traceText(e.caret().file, complaint));
     });
   });
   engine.registerCommand("mouse", [](CVelmora&, const CScriptBlock& block, bool) {
@@ -25,6 +25,6 @@ void registerHostCommands(CVelmora& engine) {
   });
   engine.registerCommand("file", [](CVelmora& e, const CScriptBlock& block, bool) {
     runFileCommand({block.get("command"), block.get("src"), block.get("dst"), block.get("target")}, e.caret().file,
-                   block.line(), [&](const std::string& line) { e.log(1, line); });
+                   block.line(), [&](const std::string& line) { e.log(LOG_ERROR, line); });
   });
 }

@@ -2,7 +2,7 @@
 // automode, skip, alreadyread, rclick; and print, which hands text to the
 // message layers.
 
-#include "app/ini.h"
+#include "app/core/ini.h"
 #include "platform/clock.h"
 #include "script/velmora.h"
 #include "storage/text_fields.h"
@@ -87,7 +87,7 @@ void autoModeCommand(CVelmora& e, const CScriptBlock& block, bool) {
 
 void registerModeCommands(CVelmora& engine) {
   engine.registerCommand("print", [](CVelmora& e, const CScriptBlock& block, bool replay) {
-    if (e.hooks().print) e.hooks().print(block, replay);
+    e.services().text().print(block, replay);
   });
   engine.registerCommand("@", [](CVelmora& e, const CScriptBlock&, bool) {
     e.startTextAppearance();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/script_block.h"
+#include "storage/script_place.h"
 
 // Label name → index of the block the label stands before.
 using TLabelMap = std::map<std::string, std::int32_t>;
@@ -18,10 +19,8 @@ struct CScriptError {
   std::int32_t line = 0;
   std::string message;
 
-  // "(line): message", the parser's own form.
-  std::string lineText() const { return "(" + std::to_string(line) + "): " + message; }
   // file(line): message, the form of the log line.
-  std::string text() const { return file + lineText(); }
+  std::string text() const { return scriptPlace(file, line) + message; }
 };
 
 struct CParsedScript {

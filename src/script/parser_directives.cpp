@@ -1,7 +1,7 @@
 // Directives: tags whose name begins with '&' configure the parser for the
 // lines that follow them and make no block.
 
-#include "app/ini.h"
+#include "app/core/ini.h"
 #include "script/parser_messages.h"
 #include "script/velmora_parser.h"
 #include "storage/game_text.h"

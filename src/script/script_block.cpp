@@ -2,6 +2,7 @@
 
 #include "storage/encoding.h"
 #include "storage/tagged_archive.h"
+#include "storage/script_place.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string CScriptBlock::commaText(int encoding) const {
 }
 
 std::string CScriptBlock::traceText(const std::string& file, const std::string& suffix) const {
-  std::string text = file + "(" + std::to_string(line_) + "): [" + name_;
+  std::string text = scriptPlace(file, line_) + "[" + name_;
   for (const auto& [key, value] : parameters_) text += " " + key + "=\"" + value + "\"";
   return text + "] " + suffix;
 }

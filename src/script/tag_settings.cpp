@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ini.h"
+#include "app/core/ini.h"
 #include "script/script_source.h"
 
 std::shared_ptr<const CIni> readTagSettings() {

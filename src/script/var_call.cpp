@@ -2,10 +2,12 @@
 
 #include <chrono>
 
-#include "app/ini.h"
+#include "app/core/ini.h"
+#include "script/log_level.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 #include "storage/game_text.h"
+#include "storage/script_place.h"
 
 std::mt19937 makeEngineRandom() {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
@@ -46,5 +48,5 @@ void CVarCall::setArray(const std::string& prefix, const std::vector<std::string
 
 void CVarCall::error(std::string_view utf8Message) {
   if (!context_.log) return;
-  context_.log(1, context_.scriptFile + "(" + std::to_string(block_.line()) + "): " + gameText(utf8Message));
+  context_.log(LOG_ERROR, scriptPlace(context_.scriptFile, block_.line()) + gameText(utf8Message));
 }

@@ -7,17 +7,6 @@
 #include "script/velmora.h"
 #include "storage/pack_file_factory.h"
 
-namespace {
-
-// The information the var command reads from subsystems that are not
-// linked in yet: every answer is "not available".
-IVarEngineInfo& engineInfo() {
-  static IVarEngineInfo none;
-  return none;
-}
-
-}  // namespace
-
 void registerVarCommand(CVelmora& engine) {
   // One context for the engine's life; only what changes between commands
   // is refreshed (assigning strings reuses their storage).
@@ -31,7 +20,8 @@ void registerVarCommand(CVelmora& engine) {
       .gameFolder = {},
       .saveFolder = {},
       .files = files.get(),
-      .info = &engineInfo()});
+      // The services answer, whichever modules are installed.
+      .info = &engine.services()});
   engine.registerCommand("var", [context, files](CVelmora& e, const CScriptBlock& block, bool) {
     runVarCommand(*context, block, [&e](CVarContext& current) {
       current.encoding = e.encoding();

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/dynamic_variables.h"
-#include "app/input.h"
-#include "app/main_window.h"
+#include "app/core/dynamic_variables.h"
+#include "app/core/input.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "script/build_date.h"
@@ -17,6 +16,7 @@
 #include "script/velmora_parser.h"
 #include "storage/encoding.h"
 #include "storage/game_text.h"
+#include "storage/script_place.h"
 
 namespace {
 
@@ -32,11 +32,13 @@ bool isControlName(const std::string& name) { return !name.empty() && name[0] ==
 
 }  // namespace
 
-CVelmora::CVelmora(CMainWindow* window)
-    : window_(window),
+CVelmora::CVelmora(IEngineHost* host)
+    : host_(host ? host : &windowlessHost()),
       keyConfig_(std::make_unique<CVelmoraKeyConfig>(CInput::instance())),
       random_(makeEngineRandom()),
       eventCommands_(EVENT_COUNT) {
+  // String literals in expressions stand between apostrophes.
+  variables_.addQuoteCharacter('\'');
   registerCommands();
 }
 
@@ -60,7 +62,7 @@ bool CVelmora::initialise() {
   encoding_ = encodingFromCharset(store.getString("ini.Charset"));
   variables_.setEncoding(encoding_);
 
-  if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+  services_.text().removeClickGlyph();
   setAutoModeAllowed(false);
   skipAllowed_ = true;
   commandSkip_ = controlSkip_ = false;
@@ -80,7 +82,7 @@ bool CVelmora::initialise() {
   variables_.setInt("s.bgmvol", 1000);
   variables_.setInt("s.sevol", 1000);
   variables_.setInt("s.automodewait", 1000);
-  if (hooks_.loadGlobals) hooks_.loadGlobals();
+  services_.save().loadGlobals();
   variables_.setInt("s.opengles2capable", store.getBool("OpenGLES2Capable") ? 1 : 0);
   variables_.setInt("s.engineversion", 1825);
   variables_.setInt("s.minimumsupportversion", 1103);
@@ -120,7 +122,7 @@ bool CVelmora::loadScript(std::string& name) {
     // itself does nothing when it is reached later.
     if (block.name() == "lua") block.parameters().erase("script");
   }
-  for (const CScriptError& error : parsed.errors) log(1, name + error.lineText());
+  for (const CScriptError& error : parsed.errors) log(LOG_ERROR, scriptPlace(name, error.line) + error.message);
   scripts_[name] = std::move(parsed);
   return false;
 }
@@ -138,7 +140,7 @@ bool CVelmora::jumpTo(const std::string& file, const std::string& label) {
   caret_ = CCaret{};
   caret_.file = name;
   caret_.index = index;
-  if (hooks_.removeClickGlyph) hooks_.removeClickGlyph();
+  services_.text().removeClickGlyph();
   return false;
 }
 
@@ -160,7 +162,7 @@ bool CVelmora::returnFromCall() {
   if (modes_.rclickMode) {
     if (modes_.rclickDepth == 0) {
       modes_.rclickMode = false;
-      if (hooks_.writeGlobals) hooks_.writeGlobals(false);
+      services_.save().writeGlobals(false);
     } else {
       --modes_.rclickDepth;
     }
@@ -170,7 +172,7 @@ bool CVelmora::returnFromCall() {
 }
 
 std::string CVelmora::where(const CScriptBlock& block) const {
-  return caret_.file + "(" + std::to_string(block.line()) + "): ";
+  return scriptPlace(caret_.file, block.line());
 }
 
 void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated) {
@@ -181,13 +183,14 @@ void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated)
     const std::string& result = evaluated.get(key);
     if (!value.empty() && value[0] == '$') text += "(" + result + ")";
   }
-  if (written.line() < 1) log(3, written.name() + text);
-  else log(3, where(written) + written.name() + text);
+  if (written.line() < 1) log(LOG_TRACE, written.name() + text);
+  else log(LOG_TRACE, where(written) + written.name() + text);
 }
 
 void CVelmora::execute(const CScriptBlock& written, bool replay) {
   if (written.name().empty()) return;
-  const bool filtered = !replay && written.line() != -1 && hooks_.tagFilter;
+  IScriptBridge& bridge = services_.bridge();
+  const bool filtered = !replay && written.line() != -1 && bridge.hasTagFilter();
   // Commands run on a copy with their parameters evaluated; a command with
   // nothing to evaluate, and that no filter may change, runs as written.
   CScriptBlock* copy = nullptr;
@@ -208,8 +211,8 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
 
   if (filtered) {
     std::string error;
-    const bool consumed = hooks_.tagFilter(*copy, error);
-    if (!error.empty()) log(1, "[Lua] TagFilter " + block.name() + ": " + error);
+    const bool consumed = bridge.tagFilter(*copy, error);
+    if (!error.empty()) log(LOG_ERROR, "[Lua] TagFilter " + block.name() + ": " + error);
     else if (consumed) return;
   }
 
@@ -217,7 +220,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
     (*handler)(*this, block, replay);
     return;
   }
-  if (!callMacro(block)) log(1, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));
+  if (!callMacro(block)) log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));
 }
 
 bool CVelmora::callMacro(const CScriptBlock& block) {
@@ -280,17 +283,9 @@ void CVelmora::log(int level, const std::string& text) {
   }
 }
 
-void CVelmora::render() {
-  if (hooks_.render) hooks_.render();
-}
-
-void CVelmora::onQuit() {
-  if (hooks_.onQuit) hooks_.onQuit();
-}
-
 void CVelmora::toggleFullscreen() {
-  if (usesSoftwareRenderer() || !window_) return;
-  window_->toggleFullscreen();
+  if (usesSoftwareRenderer()) return;
+  host_->toggleFullscreen();
   displayResize();
 }
 

@@ -17,17 +17,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/engine_core.h"
-#include "app/key_config.h"
+#include "app/core/engine_core.h"
+#include "app/core/engine_host.h"
+#include "app/core/key_config.h"
 #include "script/command_table.h"
-#include "script/engine_hooks.h"
+#include "script/engine_service_set.h"
+#include "script/frame_participants.h"
+#include "script/listener_list.h"
+#include "script/log_level.h"
 #include "script/parsed_script.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 
-class CDisplaySystem;
 class CIni;
-class CMainWindow;
 
 class CVelmora : public IEngineCore {
  public:
@@ -91,7 +93,8 @@ class CVelmora : public IEngineCore {
 
   using THandler = std::function<void(CVelmora& engine, const CScriptBlock& block, bool replay)>;
 
-  explicit CVelmora(CMainWindow* window);
+  // host: the window the engine runs in; null for an engine without one.
+  explicit CVelmora(IEngineHost* host);
   ~CVelmora() override;
 
   // IEngineCore.
@@ -99,19 +102,19 @@ class CVelmora : public IEngineCore {
   void frameStep(uint32_t time) override;
   int state() const override { return caret_.state; }
   bool isSkipping() const override { return skipAllowed_ && (commandSkip_ || controlSkip_); }
-  void render() override;
-  void onQuit() override;
-  void displayResize() override {}
+  void render() override { services_.display().render(); }
+  void onQuit() override { quitListeners_.notify(); }
+  void displayResize() override { services_.display().resize(); }
   void toggleFullscreen() override;
-  bool usesSoftwareRenderer() const override { return softwareRenderer_; }
+  bool usesSoftwareRenderer() const override { return services_.display().usesSoftwareRenderer(); }
 
-  // The display system the engine owns from now on (it answers the display
-  // hooks); softwareRenderer tells whether it draws in software.
-  void setDisplaySystem(std::shared_ptr<CDisplaySystem> display, bool softwareRenderer) {
-    display_ = std::move(display);
-    softwareRenderer_ = softwareRenderer;
-  }
-  CDisplaySystem* displaySystem() const { return display_.get(); }
+  // What the subsystems' modules installed (engine_module.h).
+  CEngineServices& services() { return services_; }
+  const CEngineServices& services() const { return services_; }
+  CFrameParticipants& frameParticipants() { return frameParticipants_; }
+  // Told when the game is left through the window (close box, Alt+F4).
+  TListenerList<>& quitListeners() { return quitListeners_; }
+  IEngineHost& host() const { return *host_; }
   // The commands that built each layer, by layer id, for save data.
   std::map<std::string, std::vector<CScriptBlock>>& layerReplay() { return layerReplay_; }
 
@@ -143,7 +146,7 @@ class CVelmora : public IEngineCore {
   // The log: written when the debug mode is not 0 and level is at most the
   // debug level; indented by the call depth. Text in the game encoding.
   void log(int level, const std::string& text);
-  // "file(line): " of the current file and the block's line.
+  // The place of a script problem in the current file: "file(line): ".
   std::string where(const CScriptBlock& block) const;
   // The log lines kept in debug mode 2.
   const std::string& memoryLog() const { return memoryLog_; }
@@ -154,8 +157,6 @@ class CVelmora : public IEngineCore {
   std::deque<CCaret>& callStack() { return callStack_; }
   CVelmoraVariables& variables() { return variables_; }
   CVelmoraKeyConfig& keyConfig() { return *keyConfig_; }
-  CEngineHooks& hooks() { return hooks_; }
-  CMainWindow* window() const { return window_; }
   std::mt19937& random() { return random_; }
   int encoding() const { return encoding_; }
   uint32_t frameTime() const { return frameTime_; }
@@ -204,12 +205,12 @@ class CVelmora : public IEngineCore {
   void reloadScripts();
   void setAlreadyReadStatus(int32_t value);
 
-  CMainWindow* window_;
-  CEngineHooks hooks_;
-  // After the hooks, so that it goes first.
-  std::shared_ptr<CDisplaySystem> display_;
+  IEngineHost* host_;
+  // Before everything that may hold on to a service, so that it goes last.
+  CEngineServices services_;
+  CFrameParticipants frameParticipants_;
+  TListenerList<> quitListeners_;
   std::map<std::string, std::vector<CScriptBlock>> layerReplay_;
-  bool softwareRenderer_ = false;
   CCommandTable<THandler> commands_;
   // The evaluated copies of the commands being run, one per nesting depth,
   // kept so that their storage is reused from command to command.

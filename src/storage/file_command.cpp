@@ -10,6 +10,7 @@
 #include "storage/name_separators.h"
 #include "storage/pack_file.h"
 #include "storage/pack_index.h"
+#include "storage/script_place.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::size_t kCopyChunk = 0x100000;
 
 // Logs "<script>(<line>): <explanation>".
 void report(const TFileCommandLog& log, const char* explanation, const std::string& scriptFile, int line) {
-  if (log) log(scriptFile + "(" + std::to_string(line) + "): " + gameText(explanation));
+  if (log) log(scriptPlace(scriptFile, line) + gameText(explanation));
 }
 
 // Creates every folder on the way to `name` ('/' read as '\'; existing

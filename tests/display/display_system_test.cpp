@@ -6,10 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/input.h"
-#include "app/window.h"
-#include "display/gdi_renderer.h"
-#include "display/image_layer.h"
+#include "app/core/input.h"
+#include "render/gdi_renderer.h"
+#include "render/image_layer.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/memory_surface.h"
@@ -17,22 +16,13 @@
 
 namespace {
 
-// A window whose client size the test can change as a resize message would.
-class CResizableWindow : public CWindow {
- public:
-  void setClientSize(int width, int height) {
-    clientWidth_ = width;
-    clientHeight_ = height;
-  }
-};
 
 class DisplaySystemTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_FALSE(platform::initialiseDisplay({true, true}));
-    ASSERT_FALSE(window_.create(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "Test", "", platform::WS_FIXEDWINDOW,
-                                1, nullptr));
+    ASSERT_FALSE(window_.create(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, platform::WS_FIXEDWINDOW, "Test"));
     CInput::instance().setPointerScale(1.0f);
   }
   void TearDown() override {
@@ -44,7 +34,7 @@ class DisplaySystemTest : public testing::Test {
   uint32_t shown(int x, int y) {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
-    EXPECT_FALSE(window_.getHandle()->captureFrame(pixels, width, height));
+    EXPECT_FALSE(window_.captureFrame(pixels, width, height));
     if (x >= width || y >= height) return 0xDEADBEEF;
     return pixels[static_cast<size_t>(y * width + x)];
   }
@@ -54,7 +44,12 @@ class DisplaySystemTest : public testing::Test {
     display.render();
   }
 
-  CResizableWindow window_;
+  // The client size changes as a resize message would change it.
+  void setClientSize(int width, int height) {
+    window_.setPlacement(platform::CW_CENTRED, platform::CW_CENTRED, width, height, platform::WS_FIXEDWINDOW);
+  }
+
+  platform::CPlatformWindow window_;
 };
 
 CDisplaySystem::CSettings scene(int width, int height, bool crop = false) {
@@ -142,7 +137,7 @@ TEST_F(DisplaySystemTest, ResizeRebuildsTheFrameAndRefits) {
   ASSERT_FALSE(display.create(scene(10, 6), {}));
   EXPECT_FALSE(display.getBar(0).getVisible());
   addColourLayer(display, "back", 0, 0, 10, 6, 1, 0x00010203);
-  window_.setClientSize(10, 8);
+  setClientSize(10, 8);
   display.resize();
   EXPECT_EQ(display.getRenderer()->getWidth(), 10);
   EXPECT_EQ(display.getRenderer()->getHeight(), 8);
@@ -155,12 +150,12 @@ TEST_F(DisplaySystemTest, ResizeRebuildsTheFrameAndRefits) {
   EXPECT_EQ(shown(4, 7), 0xFF000000u);
 
   // Smaller again: the layer is cut at the new frame's edge.
-  window_.setClientSize(4, 3);
+  setClientSize(4, 3);
   display.resize();
   frame(display);
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
-  ASSERT_FALSE(window_.getHandle()->captureFrame(pixels, width, height));
+  ASSERT_FALSE(window_.captureFrame(pixels, width, height));
   EXPECT_EQ(width, 4);
   EXPECT_EQ(height, 3);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/fake_renderer.h"
+#include "support/fake_renderer.h"
 #include "display/velmora_layer.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "display/image_layer.h"
-#include "display/recording_object.h"
+#include "render/image_layer.h"
+#include "support/recording_object.h"
 #include "display/velmora_layer.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "app/engine_builder.h"
 #include "app/entry.h"
-#include "display/engine_display.h"
+#include "display/display_module.h"
 #include "display/display_system.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
-#include "render/png_writer.h"
 #include "render/surface.h"
 #include "script/velmora.h"
 #include "support/colour_layer.h"
@@ -32,18 +32,17 @@ TEST(SnapshotScene, LayersReachThePngWithTheBlendArithmetic) {
   options.frames = 4;
   options.gameFolder = game.str();
   options.snapshots.push_back({3, (game.path() / "scene.png").string()});
-  EngineParts parts;
+  // The engine the program builds, with the scene's layers put in place by
+  // hand: colour fills of exact values, which no picture file needs to hold.
+  EngineParts parts = engineParts();
   parts.engineFactory = [](CMainWindow& window) {
-    auto engine = std::make_unique<CVelmora>(&window);
-    if (attachDisplaySystem(*engine, window)) return std::unique_ptr<CVelmora>();
-    CDisplaySystem& display = *engine->displaySystem();
+    auto engine = buildEngine(window);
+    if (!engine) return engine;
+    CDisplaySystem& display = *displaySystemOf(*engine);
     addColourLayer(display, "back", 0, 0, 64, 48, 1, 0x00406080);
     addColourLayer(display, "front", 10, 5, 20, 10, 2, 0x80FF0000);
     display.getRoot().commit();
     return engine;
-  };
-  parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
-    return writePng(path, pixels, width, height, pitch, false);
   };
   const int status = runVelmora(options, parts);
   std::filesystem::current_path(start);

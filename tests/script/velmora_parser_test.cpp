@@ -133,7 +133,8 @@ TEST(VelmoraParserTest, ErrorsNameTheFile) {
   parser.begin("\n[/if]", ENCODING_UTF8);
   parser.parse();
   ASSERT_EQ(parser.errors().size(), 1u);
-  EXPECT_EQ(parser.errors()[0].lineText(), "(2): /if に対応する if が見つかりません。");
+  EXPECT_EQ(parser.errors()[0].line, 2);
+  EXPECT_EQ(parser.errors()[0].message, "/if に対応する if が見つかりません。");
   EXPECT_EQ(parser.errors()[0].text(), "scene.iet(2): /if に対応する if が見つかりません。");
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/input.h"
+#include "app/core/input.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/layer.h"
+#include "display/core/layer.h"
 #include "render/graphics_renderer.h"
 #include "support/recording_surface.h"
 
@@ -75,7 +75,7 @@ class CPropertyLayer : public ILayer {
 class CLayerRecorderRenderer : public IGraphicsRenderer {
  public:
   explicit CLayerRecorderRenderer(long long maxPixels = 0) : maxPixels_(maxPixels) {}
-  bool initialize(CWindow&) override { return false; }
+  bool initialize(platform::CPlatformWindow&) override { return false; }
   void prepare() override {}
   void present() override {}
   void clear() override {}

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/boot.h"
-#include "app/configuration.h"
-#include "app/dynamic_variables.h"
+#include "app/core/configuration.h"
+#include "app/core/dynamic_variables.h"
 #include "check/script_checker.h"
 #include "check/script_inventory.h"
 #include "platform/code_page.h"
@@ -16,6 +16,7 @@
 #include "storage/pack_file.h"
 #include "storage/pack_index.h"
 #include "velmora_version.h"
+#include "storage/script_place.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ int check(const CCommandLine& line, std::ostream& out, std::ostream& err) {
       continue;
     }
     for (const CCheckFinding& finding : findings) {
-      out << CCodePage::toUtf8(finding.file + "(" + std::to_string(finding.line) + "): " + finding.message, encoding)
+      out << CCodePage::toUtf8(scriptPlace(finding.file, finding.line) + finding.message, encoding)
           << '\n';
       found = true;
     }

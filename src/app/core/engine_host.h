@@ -1,0 +1,22 @@
+#pragma once
+// What the engine core may ask of the window that runs it: the caption,
+// the full-screen switch and the quit path. The main window answers; an
+// engine made without a window gets a host that does nothing.
+
+#include <string>
+
+class IEngineHost {
+ public:
+  virtual ~IEngineHost() = default;
+  // The window title (game encoding).
+  virtual void setCaption(const std::string& text) = 0;
+  virtual void toggleFullscreen() = 0;
+  // Leaves the game through the window's quit path, as the close box does.
+  virtual void quit() = 0;
+  // A quit was asked for from outside the scripts (close box, a signal,
+  // the end of a timed run) and has not been carried out yet.
+  virtual bool quitRequested() const = 0;
+};
+
+// The host of an engine that has no window: every request is dropped.
+IEngineHost& windowlessHost();

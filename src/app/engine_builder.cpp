@@ -1,0 +1,34 @@
+#include "app/engine_builder.h"
+
+#include "app/main_window.h"
+#include "display/display_module.h"
+#include "render/png_writer.h"
+#include "script/velmora.h"
+
+namespace {
+
+// Every subsystem's module, in the order they are installed. A new
+// subsystem adds its module here.
+constexpr TEngineModule kModules[] = {
+    installDisplayModule,
+};
+
+}  // namespace
+
+std::unique_ptr<CVelmora> buildEngine(CMainWindow& window) {
+  auto engine = std::make_unique<CVelmora>(&window);
+  const CModuleContext context{window.getHandle(), window.input()};
+  for (TEngineModule install : kModules) {
+    if (install(*engine, context)) return nullptr;
+  }
+  return engine;
+}
+
+EngineParts engineParts() {
+  EngineParts parts;
+  parts.engineFactory = [](CMainWindow& window) -> std::unique_ptr<IEngineCore> { return buildEngine(window); };
+  parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
+    return writePng(path, pixels, width, height, pitch, false);
+  };
+  return parts;
+}

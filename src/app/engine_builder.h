@@ -1,0 +1,19 @@
+#pragma once
+// The engine as the program runs it: the interpreter core with every
+// subsystem's module installed, and what the entry plugs in around it.
+// The velmora executable and every test that needs a whole engine build it
+// here, so that they run what players run.
+
+#include <memory>
+
+#include "app/entry.h"
+
+class CMainWindow;
+class CVelmora;
+
+// The engine core for the main window, with every module installed; null
+// when a module cannot start (the window's creation then fails).
+std::unique_ptr<CVelmora> buildEngine(CMainWindow& window);
+
+// The parts runVelmora takes: buildEngine and the PNG snapshot writer.
+EngineParts engineParts();

@@ -1,0 +1,50 @@
+#include "display/display_service.h"
+
+#include "display/display_system.h"
+#include "display/velmora_layer.h"
+#include "platform/window.h"
+
+void CDisplayService::render() { display_->render(); }
+
+void CDisplayService::resize() { display_->resize(); }
+
+bool CDisplayService::usesSoftwareRenderer() const { return display_->usesSoftwareRenderer(); }
+
+void CDisplayService::setLayerVisible(const std::string& id, bool visible) {
+  if (id.empty()) return;
+  if (std::shared_ptr<CLayerSet> layer = display_->getRoot().find(id)) layer->setVisible(visible);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> CDisplayService::screenSize() {
+  return std::make_pair(display_->getSceneWidth(), display_->getSceneHeight());
+}
+
+std::optional<bool> CDisplayService::isFullScreen() { return window_.isFullscreen(); }
+
+std::optional<std::vector<CVarLayerInfo>> CDisplayService::layers() {
+  const CVelmoraLayer& root = display_->getRoot();
+  std::vector<std::string> ids;
+  root.collectIds("", ids);
+  std::vector<CVarLayerInfo> layers;
+  layers.reserve(ids.size());
+  for (const std::string& id : ids) {
+    // The layer as the scripts last set it: the page that flip shows next.
+    const std::shared_ptr<CLayerSet> set = root.find(id);
+    if (!set) continue;
+    const std::shared_ptr<IDisplayObject> layer = set->getBackDisplay();
+    CVarLayerInfo info;
+    info.id = id;
+    info.left = layer->getX();
+    info.top = layer->getY();
+    info.width = layer->getWidth();
+    info.height = layer->getHeight();
+    info.alpha = layer->getAlpha();
+    info.xscale = layer->getXScale();
+    info.yscale = layer->getYScale();
+    info.rotate = layer->getRotate();
+    info.layermode = layer->getLayerMode();
+    info.visible = layer->getVisible();
+    layers.push_back(std::move(info));
+  }
+  return layers;
+}

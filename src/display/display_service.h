@@ -1,0 +1,33 @@
+#pragma once
+// The engine's display service: it owns the display system and answers the
+// interpreter's questions about the layer tree.
+
+#include <memory>
+
+#include "script/engine_services.h"
+
+class CDisplaySystem;
+namespace platform {
+class CPlatformWindow;
+}
+
+class CDisplayService : public IDisplayService {
+ public:
+  CDisplayService(std::shared_ptr<CDisplaySystem> display, platform::CPlatformWindow& window)
+      : display_(std::move(display)), window_(window) {}
+
+  CDisplaySystem& displaySystem() const { return *display_; }
+
+  void render() override;
+  void resize() override;
+  bool usesSoftwareRenderer() const override;
+  void setLayerVisible(const std::string& id, bool visible) override;
+
+  std::optional<std::pair<std::int32_t, std::int32_t>> screenSize() override;
+  std::optional<bool> isFullScreen() override;
+  std::optional<std::vector<CVarLayerInfo>> layers() override;
+
+ private:
+  std::shared_ptr<CDisplaySystem> display_;
+  platform::CPlatformWindow& window_;
+};

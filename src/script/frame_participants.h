@@ -1,0 +1,34 @@
+#pragma once
+// The per-frame work of the subsystems, run at the start of every frame
+// step in a fixed order of phases; within a phase, in the order the
+// participants were added.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class FramePhase : int {
+  Releases = 0,      // objects whose release was put off
+  Display = 1,       // the layer tree's update
+  Sound = 2,         // the sound managers and their buffers
+  DebugChannel = 3,  // the in-memory log sent, the channel polled
+  DebugServer = 4,
+  Volume = 5,        // the sound volumes follow their variables
+  ScriptHandler = 6, // the Lua frame handler
+};
+
+class CFrameParticipants {
+ public:
+  using TStep = std::function<void(uint32_t time)>;
+
+  void add(FramePhase phase, TStep step);
+  void run(uint32_t time) const;
+  bool empty() const { return steps_.empty(); }
+
+ private:
+  struct CEntry {
+    FramePhase phase;
+    TStep step;
+  };
+  std::vector<CEntry> steps_;  // sorted by phase, stable
+};

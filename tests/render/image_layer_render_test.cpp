@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "support/fake_renderer.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0x00FF0000;
+
+class ImageLayerRenderTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<ISurface> image(int width, int height, int format, uint32_t fill) {
+    auto s = std::make_shared<CSurface>();
+    EXPECT_FALSE(s->create(width, height, format, 0));
+    s->fill(fill);
+    return s;
+  }
+  void draw(float opacity = 255) {
+    layer->update(CMatrix2D(), opacity);
+    layer->render(CMatrix2D(), opacity);
+  }
+  uint32_t pixel(int x, int y) { return renderer->getTarget()->getPixel(CPoint(x, y)) & 0xFFFFFF; }
+
+  std::shared_ptr<std::vector<CPassRecord>> log = std::make_shared<std::vector<CPassRecord>>();
+  std::shared_ptr<CFakeRenderer> renderer = std::make_shared<CFakeRenderer>(log);
+  std::shared_ptr<CLayer> layer = std::make_shared<CLayer>(renderer, nullptr);
+};
+
+TEST_F(ImageLayerRenderTest, MovedLayerDrawsItsImageDirectly) {
+  auto red = image(4, 4, 1, kRed);
+  layer->setImage(red);
+  layer->setX(10);
+  layer->setY(5);
+  draw();
+  EXPECT_EQ(layer->getRenderSurface(), red);
+  EXPECT_EQ(pixel(10, 5), kRed);
+  EXPECT_EQ(pixel(13, 8), kRed);
+  EXPECT_EQ(pixel(9, 5), 0u);
+  EXPECT_EQ(pixel(14, 8), 0u);
+  EXPECT_EQ(pixel(10, 9), 0u);
+}
+
+TEST_F(ImageLayerRenderTest, OpacityBlendsTowardsTheImage) {
+  layer->setImage(image(2, 2, 1, kRed));
+  layer->setAlpha(128);
+  draw();
+  EXPECT_EQ(pixel(0, 0), uint32_t(128 * 255 >> 8) << 16);
+  // Opacity below one half rounds to nothing drawn visibly but still runs.
+  renderer->clear();
+  layer->setAlpha(255);
+  draw(0.4f);
+  EXPECT_EQ(pixel(1, 1), 0u);
+}
+
+TEST_F(ImageLayerRenderTest, LayerPartlyOffTheTargetIsCut) {
+  layer->setImage(image(4, 4, 1, kRed));
+  layer->setX(-2);
+  layer->setY(46);
+  draw();
+  EXPECT_EQ(pixel(0, 46), kRed);
+  EXPECT_EQ(pixel(1, 47), kRed);
+  EXPECT_EQ(pixel(2, 47), 0u);
+
+  // A scaled layer gets a resampled copy, cut to the target.
+  renderer->clear();
+  layer->setX(60);
+  layer->setY(0);
+  layer->setXScale(0x20000);
+  draw();
+  ASSERT_TRUE(layer->getRenderSurface());
+  EXPECT_NE(layer->getRenderSurface(), layer->getImage());
+  EXPECT_EQ(layer->getTargetRect().getRight(), 63);
+  EXPECT_GT(pixel(62, 1) >> 16, 250u);
+  EXPECT_EQ(pixel(59, 1), 0u);
+  EXPECT_EQ(pixel(62, 4), 0u);
+}
+
+TEST_F(ImageLayerRenderTest, ScaledCopyIsKeptWhileOnlyMoving) {
+  layer->setImage(image(4, 4, 1, kRed));
+  layer->setXScale(0x20000);
+  layer->setX(5);
+  draw();
+  auto copy = layer->getRenderSurface();
+  ASSERT_TRUE(copy);
+  layer->setX(9);
+  draw();
+  EXPECT_EQ(layer->getRenderSurface(), copy);
+  EXPECT_EQ(layer->getTargetRect().getX(), 10);  // the first pixel centre, 0.5 x 2, lands at 9 + 1
+  EXPECT_GT(pixel(16, 3) >> 16, 250u);
+  layer->setYScale(0x18000);
+  draw();
+  EXPECT_NE(layer->getRenderSurface(), copy);
+}
+
+TEST_F(ImageLayerRenderTest, ColourKeySkipsTheKeyColour) {
+  auto keyed = image(2, 1, 1, kRed);
+  keyed->getRow(0)[4] = 0x12;  // second pixel 0x00FF0012
+  layer->setImage(keyed);
+  layer->setLayerMode(IDisplayObject::MODE_COLOR_KEY);
+  layer->setModeParameter(0xFF0000);
+  draw();
+  EXPECT_EQ(pixel(0, 0), 0u);
+  EXPECT_EQ(pixel(1, 0), 0x00FF0012u);
+}
+
+TEST_F(ImageLayerRenderTest, FirstDrawIntoAnIntermediateImageCopiesAndClears) {
+  CSurface intermediate;
+  ASSERT_FALSE(intermediate.create(8, 8, 2, 0));
+  intermediate.fill(0x11223344);
+  renderer->setTarget(&intermediate);
+  renderer->setOffscreenState(IGraphicsRenderer::kOffscreenFirst);
+  layer->setImage(image(2, 2, 2, 0x80FF0000));
+  layer->setX(3);
+  layer->setY(3);
+  draw();
+  EXPECT_EQ(renderer->getOffscreenState(), IGraphicsRenderer::kOffscreenLater);
+  EXPECT_EQ(intermediate.getPixel(CPoint(3, 3)), 0x80FF0000u);  // copied, alpha included
+  EXPECT_EQ(intermediate.getPixel(CPoint(0, 0)), 0u);          // the old content is gone
+}
+
+}  // namespace
