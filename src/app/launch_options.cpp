@@ -5,11 +5,14 @@
 
 namespace {
 
+// The engine's own options, after their "/" or "-": the screen-saver launch
+// modes (s, p, and c with its ":value") and fsr. Anything else is a path,
+// so "/gmae" is a missing folder, not an option.
 bool looksLikeEngineOption(const std::string& argument) {
-  if (argument.size() < 2) return false;
-  if (argument[0] == '-') return true;
-  // "/s" is an option, "/home/me/game" a folder.
-  return argument[0] == '/' && argument.find('/', 1) == std::string::npos && !platform::isDirectory(argument);
+  if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) return false;
+  const std::string key = argument.substr(1);
+  if (key == "s" || key == "S" || key == "p" || key == "P" || key == "fsr") return true;
+  return (key[0] == 'c' || key[0] == 'C') && (key.size() == 1 || key[1] == ':');
 }
 
 std::string quotedIfNeeded(const std::string& argument) {

@@ -32,7 +32,7 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
 
   registerLayerCommands(engine, *raw, surfaces);
   engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
-  engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, *context.window)));
+  engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window)));
   return false;
 }
 

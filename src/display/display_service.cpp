@@ -3,12 +3,19 @@
 #include "display/display_system.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
+#include "render/surface_manager.h"
 
 void CDisplayService::render() { display_->render(); }
 
 void CDisplayService::resize() { display_->resize(); }
 
 bool CDisplayService::usesSoftwareRenderer() const { return display_->usesSoftwareRenderer(); }
+
+void CDisplayService::resetScene() {
+  display_->resetScene();
+  // The old tree held the only uses of the pictures.
+  surfaces_->clear();
+}
 
 void CDisplayService::setLayerVisible(const std::string& id, bool visible) {
   if (id.empty()) return;

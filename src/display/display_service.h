@@ -7,20 +7,23 @@
 #include "script/engine_services.h"
 
 class CDisplaySystem;
+class CSurfaceManager;
 namespace platform {
 class CPlatformWindow;
 }
 
 class CDisplayService : public IDisplayService {
  public:
-  CDisplayService(std::shared_ptr<CDisplaySystem> display, platform::CPlatformWindow& window)
-      : display_(std::move(display)), window_(window) {}
+  CDisplayService(std::shared_ptr<CDisplaySystem> display, std::shared_ptr<CSurfaceManager> surfaces,
+                  platform::CPlatformWindow& window)
+      : display_(std::move(display)), surfaces_(std::move(surfaces)), window_(window) {}
 
   CDisplaySystem& displaySystem() const { return *display_; }
 
   void render() override;
   void resize() override;
   bool usesSoftwareRenderer() const override;
+  void resetScene() override;
   void setLayerVisible(const std::string& id, bool visible) override;
 
   std::optional<std::pair<std::int32_t, std::int32_t>> screenSize() override;
@@ -29,5 +32,6 @@ class CDisplayService : public IDisplayService {
 
  private:
   std::shared_ptr<CDisplaySystem> display_;
+  std::shared_ptr<CSurfaceManager> surfaces_;
   platform::CPlatformWindow& window_;
 };

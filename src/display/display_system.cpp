@@ -86,6 +86,10 @@ void CDisplaySystem::tileSidePicture() {
   }
 }
 
+void CDisplaySystem::resetScene() {
+  root_ = std::make_shared<CVelmoraLayer>(renderer_);
+}
+
 void CDisplaySystem::update() { root_->update(fit_.screen, 255.0f); }
 
 void CDisplaySystem::render() {

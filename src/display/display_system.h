@@ -59,6 +59,8 @@ class CDisplaySystem {
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
   void resize();
+  // A new empty root layer in place of the old tree.
+  void resetScene();
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/core/ini.h"
@@ -29,22 +30,46 @@ int scaleFromPercent(int v) { return (v / 100) * 65536 + (v % 100) * 65536 / 100
 
 bool isOn(const std::string& value) { return value != "0"; }
 
+// Every picture and mask of the image layers below a node, on both pages,
+// each once.
+void collectPictures(const CLayerSet& node, std::set<std::shared_ptr<ISurface>>& pictures) {
+  for (const CLayerSet::TChildren* page : {&node.getFrontChildren(), &node.getBackChildren()}) {
+    for (const auto& [id, child] : *page) {
+      if (child->getKind() == CLayerSet::KIND_LAYER) {
+        if (auto image = child->getImage()) pictures.insert(image);
+        if (auto mask = child->getMask()) pictures.insert(mask);
+      }
+      collectPictures(*child, pictures);
+    }
+  }
+}
+
 void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                   bool replay) {
   const std::string id = block.get("id");
-  std::vector<std::string> ids;
-  display.getRoot().collectIds(id, ids);
-  // Image layers hand their pictures back, so that the manager's counts and
-  // cache follow what is still shown.
-  for (const std::string& each : ids) {
-    std::shared_ptr<CLayerSet> layer = display.getRoot().find(each);
-    if (!layer || layer->getKind() != CLayerSet::KIND_LAYER) continue;
-    if (auto image = layer->getImage()) surfaces.releaseSurface(image);
-    if (auto mask = layer->getMask()) surfaces.releaseSurface(mask);
-  }
-  display.getRoot().setChild(id, nullptr);
-  if (!replay) {
-    for (const std::string& each : ids) e.layerReplay().erase(each);
+  CVelmoraLayer& root = display.getRoot();
+  if (id.empty()) {
+    // Every layer under the root goes, from both pages.
+    std::set<std::shared_ptr<ISurface>> pictures;
+    collectPictures(root, pictures);
+    for (const auto& picture : pictures) surfaces.releaseSurface(picture);
+    root.clearChildren();
+    if (!replay) e.layerReplay().clear();
+  } else {
+    std::vector<std::string> ids;
+    root.collectIds(id, ids);
+    // Image layers hand their pictures back, so that the manager's counts
+    // and cache follow what is still shown.
+    for (const std::string& each : ids) {
+      std::shared_ptr<CLayerSet> layer = root.find(each);
+      if (!layer || layer->getKind() != CLayerSet::KIND_LAYER) continue;
+      if (auto image = layer->getImage()) surfaces.releaseSurface(image);
+      if (auto mask = layer->getMask()) surfaces.releaseSurface(mask);
+    }
+    root.setChild(id, nullptr);
+    if (!replay) {
+      for (const std::string& each : ids) e.layerReplay().erase(each);
+    }
   }
   if (e.debugMode() != 0) {
     for (const auto& [label, map] : {std::pair{"Active", &surfaces.getActive()}, std::pair{"Cache ", &surfaces.getCache()}}) {

@@ -297,6 +297,12 @@ std::shared_ptr<CLayerSet> CLayerSet::find(std::string_view path) const {
   return it->second->find(rest);
 }
 
+void CLayerSet::clearChildren() {
+  children_[0].clear();
+  children_[1].clear();
+  backChildren_ = frontChildren_;
+}
+
 void CLayerSet::setChild(std::string_view path, const std::shared_ptr<CLayerSet>& layer) {
   std::string_view head, rest;
   bool hasRest = false;

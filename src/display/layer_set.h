@@ -133,6 +133,8 @@ class CLayerSet : public ILayer {
   // on the back page; missing containers on the way are created, paths
   // through a non-container are ignored.
   void setChild(std::string_view path, const std::shared_ptr<CLayerSet>& layer);
+  // Removes every child from both pages.
+  void clearChildren();
   // Containers only: draw the children into one image first and that image
   // with the container's opacity, mode and transform.
   void setIntermediateRender(bool on);

@@ -74,6 +74,15 @@ void CSurfaceManager::clearCache() {
   cache_.clear();
 }
 
+void CSurfaceManager::clear() {
+  active_.clear();
+  names_.clear();
+  useCounts_.clear();
+  cache_.clear();
+  cacheOrder_.clear();
+  totalSize_ = 0;
+}
+
 int32_t CSurfaceManager::getUseCount(const std::shared_ptr<ISurface>& surface) const {
   auto count = useCounts_.find(surface.get());
   return count == useCounts_.end() ? 0 : count->second;

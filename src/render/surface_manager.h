@@ -38,6 +38,9 @@ class CSurfaceManager {
   // Forgets a cached file (it was rewritten), so the next request loads it.
   virtual void uncache(const std::string& name);
   virtual void clearCache();
+  // Forgets every picture, in use or cached: the scene that used them is
+  // gone.
+  void clear();
   // Users of a surface in use; 0 for a cached or unknown one.
   virtual int32_t getUseCount(const std::shared_ptr<ISurface>& surface) const;
   virtual const TSurfaceMap& getActive() const { return active_; }

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kInvalidParameters = "パラメータが不正です。";
 
 void jumpOrCall(CVelmora& engine, const CScriptBlock& block, bool call) {
+  if (call && engine.callStackFull(block)) return;
   const std::string file = block.get("file"), label = block.get("label");
   const bool failed = call ? engine.callAt(file, label) : engine.jumpTo(file, label);
   if (failed) {

@@ -5,3 +5,4 @@
 // Follows "[jump file=\"...\" label=\"...\"] " when a jump or call target
 // does not exist.
 inline constexpr const char* kLocationNotFoundMessage = "指定された場所は見つかりません。";
+inline constexpr const char* kCallTooDeepMessage = "呼び出しの入れ子が深すぎます。";

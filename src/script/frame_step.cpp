@@ -234,6 +234,8 @@ void CVelmora::setAutoMode(bool on, bool forced) {
   if (on == autoMode_) return;
   if (on && !forced && !modes_.autoModeAllowed) return;
   autoMode_ = on;
+  const auto indicator = modes_.indicatorLayers.find(modes_.currentMessageLayer);
+  if (indicator != modes_.indicatorLayers.end()) services_.display().setLayerVisible(indicator->second, on);
   variables_.setInt("s.status.automode", on ? 1 : 0);
   if (!on && caret_.state == STATE_CLICK_WAIT) caret_.deadline = 0;
   runEventCommand(eventCommands_[on ? EVENT_AUTOMODE_IN : EVENT_AUTOMODE_OUT]);

@@ -78,6 +78,9 @@ bool CVelmora::initialise() {
   debugLevel_ = store.getInt("ini.DebugLevel");
   for (CScriptBlock& command : eventCommands_) command = CScriptBlock{};
   keyPushHandlers_.clear();
+  if (initialised_) services_.display().resetScene();
+  initialised_ = true;
+  layerReplay_.clear();
 
   variables_.setInt("s.bgmvol", 1000);
   variables_.setInt("s.sevol", 1000);
@@ -145,6 +148,7 @@ bool CVelmora::jumpTo(const std::string& file, const std::string& label) {
 }
 
 bool CVelmora::callAt(const std::string& file, const std::string& label) {
+  if (callStack_.size() >= kCallStackLimit) return true;
   callStack_.push_back(caret_);
   if (jumpTo(file, label)) {
     callStack_.pop_back();
@@ -169,6 +173,12 @@ bool CVelmora::returnFromCall() {
   }
   variables_.popScope();
   return false;
+}
+
+bool CVelmora::callStackFull(const CScriptBlock& block) {
+  if (callStack_.size() < kCallStackLimit) return false;
+  log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kCallTooDeepMessage));
+  return true;
 }
 
 std::string CVelmora::where(const CScriptBlock& block) const {
@@ -220,6 +230,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
     (*handler)(*this, block, replay);
     return;
   }
+  if (callStackFull(block)) return;
   if (!callMacro(block)) log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));
 }
 

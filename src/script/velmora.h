@@ -93,6 +93,10 @@ class CVelmora : public IEngineCore {
 
   using THandler = std::function<void(CVelmora& engine, const CScriptBlock& block, bool replay)>;
 
+  // Calls and macro calls nested deeper than this fail: a script that
+  // recurses without end is reported instead of exhausting the memory.
+  static constexpr size_t kCallStackLimit = 100000;
+
   // host: the window the engine runs in; null for an engine without one.
   explicit CVelmora(IEngineHost* host);
   ~CVelmora() override;
@@ -127,6 +131,9 @@ class CVelmora : public IEngineCore {
   bool jumpTo(const std::string& file, const std::string& label);
   bool callAt(const std::string& file, const std::string& label);
   bool returnFromCall();
+  // True, after logging the problem at the block, when no further call
+  // fits on the call stack.
+  bool callStackFull(const CScriptBlock& block);
   void execute(const CScriptBlock& block, bool replay);
   int runEventCommand(const CScriptBlock& command);
   // One step of the running state: the next pending or file block.
@@ -184,8 +191,8 @@ class CVelmora : public IEngineCore {
     bool rclickRequest = false;
     bool hideRequest = false;
     bool backlogRequest = false;
-    bool hideAllowed = true;
-    bool backlogEnabled = true;
+    bool hideAllowed = false;
+    bool backlogEnabled = false;
     int32_t autosaveMode = 0;
     std::string currentMessageLayer;
   };
@@ -241,6 +248,9 @@ class CVelmora : public IEngineCore {
   int32_t direction_ = 0;
   int32_t previousDirection_ = 0;
   uint32_t frameTime_ = 0;
+  // The first initialisation finds the scene the display was made with;
+  // later ones (reset) start a new one.
+  bool initialised_ = false;
   int32_t debugMode_ = 0;
   int32_t debugLevel_ = 0;
   std::string memoryLog_;

@@ -28,8 +28,8 @@ TEST(LaunchOptions, FolderAfterEngineOptionIsTheGame) {
 TEST(LaunchOptions, QuotesValuesWithSpaces) {
   LaunchOptions options;
   std::string error;
-  ASSERT_FALSE(parseLaunchOptions({"/t", "two words"}, options, error)) << error;
-  EXPECT_EQ(options.engineCommandLine, "/t \"two words\"");
+  ASSERT_FALSE(parseLaunchOptions({"/p", "two words"}, options, error)) << error;
+  EXPECT_EQ(options.engineCommandLine, "/p \"two words\"");
 }
 
 TEST(LaunchOptions, UsageErrorsNameTheArgument) {

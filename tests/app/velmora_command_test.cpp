@@ -28,6 +28,16 @@ TEST(VelmoraCommand, BadOptionIsAUsageError) {
   EXPECT_NE(run.err.find("--no-such-option"), std::string::npos) << run.err;
 }
 
+TEST(VelmoraCommand, MissingGameFolderIsAUsageErrorNamingIt) {
+  // Only the engine's own letters are engine options: a missing folder,
+  // absolute or a single component, is reported as such.
+  for (const std::string folder : {"/nonexistent-velmora/gmae", "/gmae-velmora", "-gmae"}) {
+    VelmoraRun run = velmora("--headless " + folder);
+    EXPECT_EQ(run.status, 2) << folder;
+    EXPECT_NE(run.err.find("game folder '" + folder + "' does not exist"), std::string::npos) << run.err;
+  }
+}
+
 TEST(VelmoraCommand, MissingBootScriptReportsWhereItLooked) {
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nSAVEPATH=save\n");

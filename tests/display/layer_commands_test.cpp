@@ -72,6 +72,53 @@ TEST(LayerCommands, DeletedLayersHandTheirImagesBack) {
   EXPECT_TRUE(shot.run.logged("Active(0.000000MB): \n")) << shot.run.err;
 }
 
+TEST(LayerCommands, DeleteWithoutIdClearsBothPages) {
+  const auto makePicture = [](const TempFolder& game) {
+    const std::vector<uint32_t> pixels(4, 0xFF000000u);
+    ASSERT_FALSE(writePng((game.path() / "a.png").string(), pixels.data(), 2, 2, 8, false));
+  };
+  // Shown layers, one of them nested, and one still on the back page only.
+  Shot shot = shoot(
+      "[lyc id=bg color=406080 width=64 height=48]\n[lyc id=g.pic file=a.png]\n[flip]\n"
+      "[lyc id=later color=FFFFFF width=4 height=4]\n[lydel]\n"
+      "[var name=f.n system=get_layer_info]\n[var name=t.count data=$f.n.size]\n",
+      makePicture);
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.rgb(0, 0), 0x000000u);  // gone from the front page too, with no flip
+  EXPECT_TRUE(shot.run.logged("data=\"$f.n.size\"(0)")) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("Active(0.000000MB): \n")) << shot.run.err;
+}
+
+TEST(LayerCommands, ResetStartsANewScene) {
+  // The first pass leaves a marker file and a shown layer, then resets.
+  Shot shot = shoot(
+      "[var name=f.second system=file_exist file=marker.txt]\n"
+      "[var name=f.n system=get_layer_info]\n[var name=t.count data=$f.n.size]\n"
+      "[if estimate=$f.second==0]\n"
+      "[file command=copy src=main.iet dst=marker.txt]\n"
+      "[lyc id=a color=FF0000 width=64 height=48]\n[flip]\n[reset]\n"
+      "[/if]\n"
+      "[lyprop id=a left=1]\n");
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_EQ(shot.run.count("data=\"$f.n.size\"(0)"), 2u) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("指定されたレイヤーが見つかりません。")) << shot.run.err;
+  EXPECT_EQ(shot.rgb(0, 0), 0x000000u);  // the old layer is no longer drawn
+}
+
+TEST(LayerCommands, AutomaticModeShowsAndHidesItsIndicator) {
+  Shot shot = shoot(
+      "[lyc id=ind color=FF0000 width=4 height=4]\n[lyprop id=ind visible=0]\n[flip]\n"
+      "[automode allow=1 layer=ind]\n[exec command=automode]\n"
+      "[var name=f.on system=get_layer_info id=ind]\n[var name=t.on data=$f.on.visible]\n"
+      "[automode allow=0]\n"
+      "[var name=f.off system=get_layer_info id=ind]\n[var name=t.off data=$f.off.visible]\n"
+      "[automode allow=1 layer=ind]\n[exec command=automode]\n[wait time=100000]\n");
+  ASSERT_FALSE(shot.image.failed) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("data=\"$f.on.visible\"(1)")) << shot.run.err;
+  EXPECT_TRUE(shot.run.logged("data=\"$f.off.visible\"(0)")) << shot.run.err;
+  EXPECT_EQ(shot.rgb(0, 0), 0xFF0000u);  // shown on screen while the mode is on
+}
+
 TEST(LayerCommands, EditsWorkOnAPrivateCopyAndShowAtOnce) {
   // B, G, R of 192 each and of 48, 32, 16 (R, G, B 0x102030) gain 0x80.
   Shot shot = shoot(

@@ -61,7 +61,7 @@ TEST(Interpreter, ProblemsAreLoggedAndSkipped) {
       "[frobnicate a=1]\n"
       "[var name=f.ref data=\"1+2\"]\n"
       "[var name=t.y data=$$f.ref]\n");
-  VelmoraRun run = playGame(game, 5);
+  VelmoraRun run = runVelmora("--headless --fixed-step --verbose --frames 5 " + game.str());
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.logged("main.iet(2): [jump file=\"\" label=\"nowhere\"] 指定された場所は見つかりません。")) << run.err;
   EXPECT_TRUE(run.logged("main.iet(3): [call file=\"missing.iet\" label=\"\"] 指定された場所は見つかりません。"));
@@ -69,8 +69,75 @@ TEST(Interpreter, ProblemsAreLoggedAndSkipped) {
   EXPECT_TRUE(run.logged("main.iet(5): var data=\"5\" name=\"t.x\""));
   EXPECT_TRUE(run.logged("main.iet(6): [frobnicate] 未知のタグ、または未定義のマクロです。"));
   EXPECT_TRUE(run.logged("var data=\"$$f.ref\"(3) name=\"t.y\"")) << run.err;
-  // The end of the boot script ends the game well before the frame limit.
+  // The end of the boot script ends the game in its first frame, well
+  // before the frame limit.
+  EXPECT_TRUE(run.logged("velmora: quit after 1 frames")) << run.err;
   EXPECT_FALSE(run.logged("5 frames run"));
+}
+
+TEST(Interpreter, StartSetsTheSystemVariables) {
+  TempFolder game = traceGame(
+      "[var name=t.v data=\"$s.bgmvol+','+s.sevol+','+s.automodewait+','+s.engineversion+','+"
+      "s.minimumsupportversion+','+s.savedataversion+','+s.opengles2capable+','+s.status.automode+','+"
+      "s.status.commandskip+','+s.status.controlskip\"]\n"
+      "[var name=t.path data=$s.datapath]\n"
+      "[var name=t.date data=$s.builddate]\n");
+  VelmoraRun run = playGame(game, 2);
+  EXPECT_TRUE(run.logged("(1000,1000,1000,1825,1103,1000,0,0,0,0)")) << run.err;
+  EXPECT_TRUE(run.logged("data=\"$s.datapath\"(" + game.str() + ")")) << run.err;
+  // "Mon Sep  1 03:55:39 2014": weekday, month, padded day, time, year.
+  EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(\$s\.builddate"\(\w{3} \w{3} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\))")))
+      << run.err;
+}
+
+TEST(Interpreter, StringLiteralsJoinAndCompare) {
+  TempFolder game = traceGame(
+      "[var name=f.name data=Alice]\n"
+      "[var name=t.join data=\"$'ab'+'cd'\"]\n"
+      "[var name=t.same data=\"$f.name=='Alice'\"]\n"
+      "[var name=t.other data=\"$f.name=='Bob'\"]\n"
+      // The tag reads one backslash away, the expression the other.
+      "[var name=t.quote data=\"$'it\\\\'s'\"]\n"
+      "[var name=t.made system=var_exist target=ab]\n"
+      "[var name=t.check data=$t.made]\n");
+  VelmoraRun run = playGame(game, 2);
+  EXPECT_TRUE(run.logged("(abcd)")) << run.err;
+  EXPECT_TRUE(run.logged("data=\"$f.name=='Alice'\"(1)")) << run.err;
+  EXPECT_TRUE(run.logged("data=\"$f.name=='Bob'\"(0)")) << run.err;
+  EXPECT_TRUE(run.logged("(it's)")) << run.err;
+  // A literal is no variable: reading one creates none.
+  EXPECT_TRUE(run.logged("data=\"$t.made\"(0)")) << run.err;
+}
+
+TEST(Interpreter, SpaceAndUpAtAClickWaitAreNoHideAndNoBacklog) {
+  // Hide and the backlog are off until a game allows them: Space does not
+  // hide (and swallow the next click), Up does not cut the frame short.
+  TempFolder game = traceGame(
+      "[@]\n[var name=t.first data=1]\n[@]\n[var name=t.second data=1]\n"
+      "[keyconfig role=0 keys=32]\n[@]\n[var name=t.third data=1]\n");
+  VelmoraRun run = playGame(game, 40,
+                            "5 key 32 down\n6 key 32 up\n10 click 5 5\n"
+                            "15 key 38 down\n15 click 5 5\n16 key 38 up\n"
+                            "25 key 32 down\n26 key 32 up\n");
+  EXPECT_TRUE(run.logged("t.first")) << run.err;
+  EXPECT_TRUE(run.logged("t.second")) << run.err;
+  EXPECT_TRUE(run.logged("t.third")) << run.err;
+}
+
+TEST(Interpreter, EndlessRecursionFailsAtTheCallStackLimit) {
+  for (const std::string& recursion : {std::string("*again\n[again]\n[return]\n"),
+                                       std::string("*again\n[call file=macro.iet label=again]\n[return]\n")}) {
+    TempFolder game;
+    game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+    game.write("main.iet", "[again]\n[nosuchthing]\n");
+    game.write("macro.iet", recursion);
+    VelmoraRun run = playGame(game, 3);
+    EXPECT_EQ(run.status, 0) << recursion;
+    EXPECT_EQ(run.count("macro.iet(2): [") , 1u) << recursion;
+    EXPECT_TRUE(run.logged("呼び出しの入れ子が深すぎます。")) << recursion;
+    // The calls unwind and the game goes on after the macro.
+    EXPECT_TRUE(run.logged("main.iet(2)")) << recursion;
+  }
 }
 
 TEST(Interpreter, LastAddedMacroFileWins) {
@@ -112,8 +179,8 @@ TEST(Interpreter, RightClickMenuReturnsToThePendingWait) {
 }
 
 TEST(Interpreter, HideThenShowDoesNotAdvance) {
-  TempFolder game = traceGame("[@]\n[var name=t.after data=1]\n");
-  const std::string hideAndShow = "5 key 32 down\n6 key 32 up\n10 click 5 5\n";
+  TempFolder game = traceGame("[exec command=hide]\n[@]\n[var name=t.after data=1]\n");
+  const std::string hideAndShow = "10 click 5 5\n";
   EXPECT_FALSE(playGame(game, 30, hideAndShow).logged("t.after"));
   EXPECT_TRUE(playGame(game, 30, hideAndShow + "15 click 5 5\n").logged("t.after"));
 }
