@@ -54,7 +54,8 @@ void BM_ScriptLoop(benchmark::State& state) {
     LaunchOptions options;
     options.headless = true;
     options.fixedStep = true;
-    options.frames = 10;
+    // The game ends after its loop; the limit only guards against a hang.
+    options.frames = 3600;
     options.gameFolder = game.string();
     runVelmora(options, engineParts());
     std::filesystem::current_path(start);

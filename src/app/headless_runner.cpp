@@ -47,12 +47,22 @@ void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
                              " saved as " + snapshot.path + "\n");
     }
   }
-  if (options_.frames && number >= options_.frames && !quitting_) {
-    quitting_ = true;
-    if (options_.verbose) platform::consoleWrite("velmora: " + std::to_string(number) + " frames run, quitting\n");
-    // The close box's path, so the game's quit handling runs as it would.
-    platform::postMessage({platform::WM_CLOSE, 0, 0});
-  }
+  if (options_.frames && number >= options_.frames) quit(std::to_string(number) + " frames run");
+}
+
+void CHeadlessRunner::frameRunsLong(uint64_t number) {
+  if (!options_.frames) return;
+  const auto limit = std::chrono::milliseconds(fixedStepMilliseconds(options_.frames));
+  if (std::chrono::steady_clock::now() - start_ < limit) return;
+  quit("frame " + std::to_string(number) + " still running at the time of " + std::to_string(options_.frames) +
+       " frames");
+}
+
+void CHeadlessRunner::quit(const std::string& why) {
+  if (quitting_) return;
+  quitting_ = true;
+  if (options_.verbose) platform::consoleWrite("velmora: " + why + ", quitting\n");
+  platform::postMessage({platform::WM_CLOSE, 0, 0});
 }
 
 void CHeadlessRunner::finish(uint64_t framesRun) {

@@ -2,6 +2,7 @@
 // Drives the frame loop for automated runs: the fixed-step clock, scripted
 // input, snapshots of chosen frames, and the quit after a number of frames.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ class CHeadlessRunner : public IFrameObserver {
   void frameComing(uint64_t number) override;
   void frameStarting(uint64_t number) override;
   void frameDone(uint64_t number, bool rendered) override;
+  // With a frame limit, a frame that runs past the time the whole run would
+  // take at 60 frames a second (a script loop that never waits) ends the
+  // run as the limit does.
+  void frameRunsLong(uint64_t number) override;
 
   // After the loop ended: snapshots of frames that never ran count as
   // failures, each reported.
@@ -38,6 +43,8 @@ class CHeadlessRunner : public IFrameObserver {
 
  private:
   void deliver(const TimelineEvent& event);
+  // The close box's path, so the game's quit handling runs as it would.
+  void quit(const std::string& why);
 
   const LaunchOptions& options_;
   std::vector<TimelineEvent> timeline_;
@@ -46,6 +53,7 @@ class CHeadlessRunner : public IFrameObserver {
   platform::CVirtualClock* clock_;
   TSnapshotWriter writer_;
   bool quitting_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   int failures_ = 0;
 };
 

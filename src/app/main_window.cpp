@@ -42,6 +42,11 @@ bool CMainWindow::createMain(int left, int top, int clientWidth, int clientHeigh
 
 void CMainWindow::quit() { platform::postMessage({platform::WM_DESTROY, 0, 0}); }
 
+bool CMainWindow::quitRequested() {
+  if (observer_) observer_->frameRunsLong(frames_ + 1);
+  return platform::quitPending();
+}
+
 void CMainWindow::setCaption(const std::string& text) {
   if (handle_) handle_->setTitle(text);
 }

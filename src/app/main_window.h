@@ -45,7 +45,7 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
   void setCaption(const std::string& text) override;
   void toggleFullscreen() override { CGameWindow::toggleFullscreen(); }
   void quit() override;
-  bool quitRequested() const override { return false; }
+  bool quitRequested() override;
 
  private:
   TEngineFactory engineFactory_;

@@ -13,6 +13,7 @@ class CMessageQueue {
   void post(const Message& message) { messages_.push_back(message); }
   bool take(Message& out);
   bool empty() const { return messages_.empty(); }
+  bool holds(uint32_t message) const;
   void clear() { messages_.clear(); }
   // Updates the newest message when it is a WM_MOUSEMOVE, else appends.
   void postMouseMove(intptr_t pointParam);

@@ -21,9 +21,13 @@ void CMessageQueue::postMouseMove(intptr_t pointParam) {
 }
 
 void CMessageQueue::postClose() {
+  if (!holds(WM_CLOSE)) messages_.push_back(Message{WM_CLOSE, 0, 0});
+}
+
+bool CMessageQueue::holds(uint32_t message) const {
   for (const Message& waiting : messages_)
-    if (waiting.message == WM_CLOSE) return;
-  messages_.push_back(Message{WM_CLOSE, 0, 0});
+    if (waiting.message == message) return true;
+  return false;
 }
 
 CMessageQueue& messageQueue() {
@@ -52,6 +56,12 @@ std::string charParamText(uintptr_t wParam) {
 bool peekMessage(Message& out) { return detail::messageQueue().take(out); }
 
 bool hasMessage() { return !detail::messageQueue().empty(); }
+
+bool quitPending() {
+  pump();
+  const detail::CMessageQueue& queue = detail::messageQueue();
+  return queue.holds(WM_CLOSE) || queue.holds(WM_DESTROY) || queue.holds(WM_QUIT);
+}
 
 void postMessage(const Message& message) { detail::messageQueue().post(message); }
 

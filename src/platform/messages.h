@@ -107,6 +107,9 @@ std::string compositionText();
 // - The composition messages described above.
 // Losing the input focus releases every key and button in the table.
 void pump();
+// Pumps, then tells whether a WM_CLOSE, WM_DESTROY or WM_QUIT waits in the
+// queue: for work that runs long inside a frame, to see a quit coming.
+bool quitPending();
 // Removes the oldest message into `out`; false when the queue is empty.
 bool peekMessage(Message& out);
 bool hasMessage();

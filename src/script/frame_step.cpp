@@ -1,11 +1,13 @@
 #include "script/velmora.h"
 
+#include <chrono>
 #include <string_view>
 
 #include "app/core/input.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "storage/game_text.h"
+#include "storage/script_place.h"
 
 namespace {
 
@@ -13,6 +15,14 @@ constexpr const char* kReloadedText =
     "読み込み済みのスクリプトを全て破棄し、\n現在のスクリプトを再読み込みしました。\nスクリプトを編集した場合は、\n"
     "実行位置がずれることによって、\n異常な動作になることがあります。";
 constexpr const char* kReloadedCaption = "デバッグ";
+constexpr const char* kLongLoopText = "待ちのないまま 10000000 個のコマンドを実行しました。無限ループではありませんか。";
+
+// Commands between two looks at the clock while a frame runs; the host is
+// asked about a quit at most once per kQuitCheckPeriod.
+constexpr uint64_t kCommandsPerCheck = 1024;
+constexpr auto kQuitCheckPeriod = std::chrono::milliseconds(50);
+// A frame that has run this many commands without a wait is reported.
+constexpr uint64_t kLongLoopCommands = 10000000;
 
 // Whether a frame-clock deadline has passed, across the clock's wrap.
 bool passed(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) > 0; }
@@ -23,6 +33,7 @@ using Role = CVelmoraKeyConfig::Role;
 
 void CVelmora::frameStep(uint32_t time) {
   frameTime_ = time;
+  commandsThisFrame_ = 0;
   frameParticipants_.run(time);
   modeKeys();
   ITextService& text = services_.text();
@@ -33,8 +44,11 @@ void CVelmora::frameStep(uint32_t time) {
       case STATE_RUNNING:
         advance();
         if (caret_.state == STATE_QUITTING) return;
-        if (caret_.state == STATE_RUNNING) continue;
-        return;
+        if (caret_.state != STATE_RUNNING) return;
+        // Every command up to the next wait runs in this frame; a loop that
+        // never waits still lets a quit from outside through.
+        if (++commandsThisFrame_ % kCommandsPerCheck == 0 && longFrameQuits()) return;
+        continue;
       case STATE_TRANSITION:
         if (!display.hasTransition()) {
           resume();  // nothing left to show
@@ -68,6 +82,21 @@ void CVelmora::frameStep(uint32_t time) {
         return;
     }
   }
+}
+
+bool CVelmora::longFrameQuits() {
+  // Once, at the first look past the count.
+  if (commandsThisFrame_ >= kLongLoopCommands && commandsThisFrame_ < kLongLoopCommands + kCommandsPerCheck) {
+    const CParsedScript* current = script(caret_.file);
+    const size_t index = static_cast<size_t>(caret_.index);
+    const int32_t line = current && index < current->blocks.size() ? current->blocks[index].line() : 0;
+    log(LOG_ERROR, scriptPlace(caret_.file, line) + gameText(kLongLoopText));
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (commandsThisFrame_ == kCommandsPerCheck) lastQuitCheck_ = now;
+  if (now - lastQuitCheck_ < kQuitCheckPeriod) return false;
+  lastQuitCheck_ = now;
+  return host_->quitRequested();
 }
 
 void CVelmora::modeKeys() {

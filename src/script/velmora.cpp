@@ -42,7 +42,7 @@ CVelmora::CVelmora(IEngineHost* host)
   registerCommands();
 }
 
-CVelmora::~CVelmora() = default;
+CVelmora::~CVelmora() { flushLogRepeats(); }
 
 void CVelmora::registerCommands() {
   registerControlCommands(*this);
@@ -287,6 +287,22 @@ void CVelmora::log(int level, const std::string& text) {
   std::string line(callStack_.size() * 2, ' ');
   line += text.substr(0, 10240);
   line += '\n';
+  if (line == lastLogLine_) {
+    ++logRepeats_;
+    return;
+  }
+  flushLogRepeats();
+  lastLogLine_ = line;
+  writeLog(line);
+}
+
+void CVelmora::flushLogRepeats() {
+  if (logRepeats_ == 0) return;
+  writeLog(gameText("（直前の行がさらに ") + std::to_string(logRepeats_) + gameText(" 回繰り返されました）\n"));
+  logRepeats_ = 0;
+}
+
+void CVelmora::writeLog(const std::string& line) {
   if (debugMode_ == 1) {
     platform::consoleWrite(encoding_ == ENCODING_UTF8 ? line : CCodePage::toUtf8(line, encoding_));
   } else if (debugMode_ == 2) {

@@ -6,6 +6,7 @@
 // Once a frame, frameStep runs every command up to the next wait.
 // Main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -206,10 +207,15 @@ class CVelmora : public IEngineCore {
   void trace(const CScriptBlock& written, const CScriptBlock& evaluated);
   bool callMacro(const CScriptBlock& block);
   void trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block);
+  // Asked every so many commands of one frame: reports a frame that never
+  // waits and tells whether a quit came from outside meanwhile.
+  bool longFrameQuits();
   // The waiting states 1, 3 and 4; true when the frame's work is done.
   bool stepWaiting(uint32_t time, bool& returnNow);
   void modeKeys();
   void reloadScripts();
+  void flushLogRepeats();
+  void writeLog(const std::string& line);
   void setAlreadyReadStatus(int32_t value);
 
   IEngineHost* host_;
@@ -248,12 +254,18 @@ class CVelmora : public IEngineCore {
   int32_t direction_ = 0;
   int32_t previousDirection_ = 0;
   uint32_t frameTime_ = 0;
+  uint64_t commandsThisFrame_ = 0;
+  std::chrono::steady_clock::time_point lastQuitCheck_;
   // The first initialisation finds the scene the display was made with;
   // later ones (reset) start a new one.
   bool initialised_ = false;
   int32_t debugMode_ = 0;
   int32_t debugLevel_ = 0;
   std::string memoryLog_;
+  // A line written again and again is counted, and the count written when
+  // another line comes.
+  std::string lastLogLine_;
+  uint64_t logRepeats_ = 0;
   std::string gameFolder_;
   std::string saveFolder_;
 };

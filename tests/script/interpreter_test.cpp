@@ -131,7 +131,9 @@ TEST(Interpreter, EndlessRecursionFailsAtTheCallStackLimit) {
     game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
     game.write("main.iet", "[again]\n[nosuchthing]\n");
     game.write("macro.iet", recursion);
-    VelmoraRun run = playGame(game, 3);
+    // The game ends by itself; the frame limit (its time at 60 frames a
+    // second) only has to leave the deep frame time to finish.
+    VelmoraRun run = playGame(game, 3600);
     EXPECT_EQ(run.status, 0) << recursion;
     EXPECT_EQ(run.count("macro.iet(2): [") , 1u) << recursion;
     EXPECT_TRUE(run.logged("呼び出しの入れ子が深すぎます。")) << recursion;
@@ -278,6 +280,51 @@ TEST(Interpreter, ShiftJisGameLogsInUtf8) {
   game.write("main.iet", "[\x83\x65\x83\x58\x83\x67]\n");  // テスト in Shift_JIS
   VelmoraRun run = playGame(game, 3);
   EXPECT_TRUE(run.logged("main.iet(1): [テスト] 未知のタグ、または未定義のマクロです。")) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A game whose boot script loops without ever waiting, with a failing
+// command inside when asked.
+TempFolder endlessLoopGame(bool failing) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("main.iet", std::string("*a\n") + (failing ? "[frobnicate]\n" : "") + "[jump label=a]\n");
+  return game;
+}
+
+TEST(Interpreter, LoopWithoutWaitEndsAtTheFrameLimitWithItsLogCounted) {
+  TempFolder game = endlessLoopGame(true);
+  // timeout is the guard against the hang this test is about.
+  VelmoraRun run = runProgram("timeout 60 " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
+                              "--headless --fixed-step --frames 30 " + game.str());
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  EXPECT_EQ(run.count("main.iet(2): [frobnicate]"), 1u) << run.err.substr(0, 2000);
+  EXPECT_TRUE(run.logged("（直前の行がさらに ")) << run.err.substr(0, 2000);
+  EXPECT_LT(run.err.size(), 4096u);
+}
+
+TEST(Interpreter, LoopWithoutWaitIsReportedAndQuitsOnSigterm) {
+  TempFolder game = endlessLoopGame(false);
+  TempFolder outputs;
+  const std::string err = outputs.str() + "/err", status = outputs.str() + "/status";
+  // Run it, wait for the report of the long frame, then SIGTERM: the run
+  // must end through the quit path (status 0), not be killed.
+  const std::string script = "VELMORA_NO_MESSAGE_BOXES=1 " + std::string(VELMORA_BINARY_DIR) +
+                             "/bin/velmora --headless --fixed-step --frames 1000000 " + game.str() + " 2>" + err +
+                             " & pid=$!\n"
+                             "for i in $(seq 1200); do grep -q '無限ループ' " + err + " && break; sleep 0.1; done\n"
+                             "kill -TERM $pid\n"
+                             "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                             "kill -KILL $pid 2>/dev/null\n"
+                             "wait $pid; echo $? >" + status + "\n";
+  outputs.write("run.sh", script);
+  ASSERT_EQ(std::system(("bash " + outputs.str() + "/run.sh").c_str()), 0);
+  const std::string log = slurpFile(err);
+  EXPECT_NE(log.find("main.iet(2): 待ちのないまま 10000000 個のコマンドを実行しました。"), std::string::npos) << log;
+  EXPECT_EQ(slurpFile(status), "0\n") << log;
 }
 
 }  // namespace

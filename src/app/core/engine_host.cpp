@@ -7,7 +7,7 @@ class CWindowlessHost : public IEngineHost {
   void setCaption(const std::string&) override {}
   void toggleFullscreen() override {}
   void quit() override {}
-  bool quitRequested() const override { return false; }
+  bool quitRequested() override { return false; }
 };
 
 }  // namespace

@@ -14,8 +14,9 @@ class IEngineHost {
   // Leaves the game through the window's quit path, as the close box does.
   virtual void quit() = 0;
   // A quit was asked for from outside the scripts (close box, a signal,
-  // the end of a timed run) and has not been carried out yet.
-  virtual bool quitRequested() const = 0;
+  // the time limit of an automated run) and waits to be carried out. Asked
+  // during frames that run long; it takes in what the system has sent.
+  virtual bool quitRequested() = 0;
 };
 
 // The host of an engine that has no window: every request is dropped.
