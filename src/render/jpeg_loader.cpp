@@ -7,6 +7,7 @@
 
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
+#include "storage/whole_file.h"
 
 namespace {
 
@@ -131,10 +132,8 @@ void CJpg::getExtensions(std::vector<std::string>& extensions) const {
 
 bool CJpg::load(ISurface* surface, CFile& stream) {
   if (!surface) return true;
-  const long size = stream.getSize();
-  if (size < 2) return true;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-  data.resize(stream.read(data.data(), data.size()));
+  std::vector<std::uint8_t> data;
+  if (readWholeFile(stream, data) || data.size() < 2) return true;
   return decode(surface, data.data(), data.size());
 }
 
