@@ -132,14 +132,11 @@ bool fitsASurface(long long width, long long height) {
          width * height * 4 <= CSurface::kMaxByteSize;
 }
 
-// The fewest bytes a plane of width x height can be stored in: raw, or
-// PackBits with its row counts and at most 128 pixels from every two bytes.
-std::size_t minimumPlaneBytes(std::size_t width, std::size_t height, int compression) {
-  const std::size_t raw = width * height;
-  const std::size_t packed = height * 2 + height * ((width + 127) / 128) * 2;
-  if (compression == kCompressionRaw) return raw;
-  if (compression == kCompressionRle) return packed;
-  return std::min(raw, packed);
+// The fewest bytes a layer plane of width x height can be stored in: raw,
+// or PackBits with its row counts and at most 128 pixels from every two
+// bytes.
+std::size_t minimumPlaneBytes(std::size_t width, std::size_t height) {
+  return std::min(width * height, height * 2 + height * ((width + 127) / 128) * 2);
 }
 
 std::vector<std::uint8_t> readAll(CFile& stream) {
@@ -184,7 +181,7 @@ bool readLayerRecord(CPsdCursor& cursor, CLayerRecord& record, IGraphicsRenderer
   record.width = static_cast<int>(std::max(0LL, width));
   record.height = static_cast<int>(std::max(0LL, height));
   promised += static_cast<std::size_t>(channels) *
-              (2 + minimumPlaneBytes(static_cast<std::size_t>(record.width), static_cast<std::size_t>(record.height), -1));
+              (2 + minimumPlaneBytes(static_cast<std::size_t>(record.width), static_cast<std::size_t>(record.height)));
   if (!cursor.has(promised)) return true;
   if (record.width > 0 && record.height > 0) {
     const int format = channels == 3 ? kPixelFormatOpaque : kPixelFormatAlpha;
@@ -286,8 +283,7 @@ bool CPsdLoader::load(ISurface* surface, CFile& stream) {
   // The plane data (or the row count table) must be there before pixels
   // are asked for.
   const std::size_t planeRows = static_cast<std::size_t>(header.channels) * static_cast<std::size_t>(header.height);
-  const std::size_t needed = static_cast<std::size_t>(header.channels) *
-                             minimumPlaneBytes(static_cast<std::size_t>(header.width), static_cast<std::size_t>(header.height), compression);
+  const std::size_t needed = compression == kCompressionRaw ? planeRows * static_cast<std::size_t>(header.width) : planeRows * 2;
   if (!cursor.has(needed)) return true;
   const int format = header.channels == 3 ? kPixelFormatOpaque : kPixelFormatAlpha;
   if (surface->create(header.width, header.height, format, 0) || surface->getWidth() != header.width ||
