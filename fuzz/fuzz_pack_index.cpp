@@ -1,5 +1,7 @@
 // Loads arbitrary bytes as a pack archive, lists its entries and reads each
-// one through the engine's file interface; no read may go past the file.
+// one through the engine's file interface as the engine does (its size,
+// then the whole entry into memory): no entry may reach past the file, and
+// no read may go past the entry.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "storage/pack_file.h"
 #include "storage/pack_index.h"
+#include "storage/whole_file.h"
 
 namespace {
 
@@ -44,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<char> buffer(4096);
   for (const auto& [name, header] : entries) {
+    if (std::uint64_t{header.offset} + header.size > size) __builtin_trap();
     if (file.openEntry(name, header)) continue;
+    if (file.getSize() != static_cast<long>(header.size)) __builtin_trap();
+    std::vector<std::uint8_t> whole;
+    if (readWholeFile(file, whole) || whole.size() != header.size) __builtin_trap();
+    file.seek(0, CFile::kFromStart);
     std::size_t total = 0;
     for (std::size_t got; (got = file.read(buffer.data(), buffer.size())) > 0;) total += got;
     if (total > size || total > header.size) __builtin_trap();

@@ -21,8 +21,11 @@ for target in $targets; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
+  # Inputs as long as the target's format needs (fuzz/max_len.txt), else 4096.
+  max_len=$(awk -v t="$target" '$1 == t { print $2 }' fuzz/max_len.txt 2>/dev/null)
   echo "fuzz: $target for ${seconds}s"
-  "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"$build/$target.log" \
+  "$build/bin/$target" -max_total_time="$seconds" -max_len="${max_len:-4096}" -print_final_stats=0 "$corpus" "${seeds[@]}" \
+    2>"$build/$target.log" \
     || { tail -n 40 "$build/$target.log"; echo "fuzz: $target failed" >&2; exit 1; }
 done
 echo "fuzz: all targets ran clean"

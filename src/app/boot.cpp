@@ -8,6 +8,7 @@
 #include "storage/encoding.h"
 #include "storage/file.h"
 #include "storage/game_text.h"
+#include "storage/pack_file.h"
 
 const char* const kStartupErrorCaption = "起動エラー";
 const char* const kWindowCreationFailedText =
@@ -88,7 +89,8 @@ std::string resolveSaveFolder(const CDynamicVariables& store) {
 std::string bootFailureText(const std::string& packPath, const CDynamicVariables& store) {
   std::string text = gameText("起動スクリプトの読み込みに失敗しました。\n\nパックファイルパス: ");
   text += packPath;
-  text += canOpen(packPath) ? " <OK>" : " <NG>";
+  // <OK> only for an archive whose index could be read.
+  text += CVelmoraPackFile().loadMainIndex(packPath) ? " <NG>" : " <OK>";
   text += gameText("\nパッチファイル状況: ");
   for (int n = 0; n <= 999; ++n) {
     char name[16];

@@ -19,6 +19,7 @@
 #include "storage/encoding.h"
 #include "storage/game_text.h"
 #include "storage/pack_file.h"
+#include "platform/shown_bytes.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ bool readTimeline(const std::string& path, std::vector<TimelineEvent>& events) {
   std::ifstream file(path, std::ios::binary);
   std::error_code ignored;
   if (!file || !std::filesystem::is_regular_file(path, ignored)) {
-    platform::consoleWrite("velmora: --input: cannot read " + path + "\n");
+    platform::consoleWrite("velmora: --input: cannot read " + shownBytes(path) + "\n");
     return true;
   }
   std::ostringstream text;
   text << file.rdbuf();
   std::string error;
   if (parseInputTimeline(text.str(), events, error)) {
-    platform::consoleWrite("velmora: --input: " + path + ":" + error + "\n");
+    platform::consoleWrite("velmora: --input: " + shownBytes(path) + ":" + error + "\n");
     return true;
   }
   return false;
@@ -93,7 +94,9 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
   const std::string gameFolderUtf8 =
       absoluteGameFolder(options, CCodePage::toUtf8(applicationPath, platform::textEncoding()), startFolder);
   std::string gameFolder = CCodePage::fromUtf8(gameFolderUtf8, platform::textEncoding());
-  if (platform::setCurrentDirectory(gameFolder)) {
+  // A folder whose path is no text of the game's encoding is entered by its
+  // bytes as given.
+  if (platform::setCurrentDirectory(gameFolder) && platform::setNativeCurrentDirectory(gameFolderUtf8)) {
     platform::messageBox(gameText("ゲームフォルダを開けません: ") + gameFolder, gameText(kStartupErrorCaption),
                          platform::MB_ICONERROR);
     tearDown();

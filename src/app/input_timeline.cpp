@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/shown_bytes.h"
+
 namespace {
 
 bool toInteger(const std::string& word, long long& value) {
@@ -15,13 +17,13 @@ bool toInteger(const std::string& word, long long& value) {
 bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>& events, std::string& what) {
   long long frame = 0;
   if (!toInteger(words[0], frame) || frame < 1) {
-    what = "'" + words[0] + "' is not a frame number (1 or more)";
+    what = "'" + shownBytes(words[0]) + "' is not a frame number (1 or more)";
     return true;
   }
   const std::string& kind = words.size() > 1 ? words[1] : std::string();
   auto argumentCount = [&](size_t n) {
     if (words.size() == n + 2) return false;
-    what = "'" + kind + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    what = "'" + shownBytes(kind) + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
     return true;
   };
   auto upDown = [&](const std::string& word, bool& down) {
@@ -29,12 +31,12 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
       down = word == "down";
       return false;
     }
-    what = "expected 'down' or 'up', not '" + word + "'";
+    what = "expected 'down' or 'up', not '" + shownBytes(word) + "'";
     return true;
   };
   auto number = [&](const std::string& word, long long low, long long high, long long& value) {
     if (toInteger(word, value) && value >= low && value <= high) return false;
-    what = "'" + word + "' is not a number from " + std::to_string(low) + " to " + std::to_string(high);
+    what = "'" + shownBytes(word) + "' is not a number from " + std::to_string(low) + " to " + std::to_string(high);
     return true;
   };
 
@@ -46,7 +48,7 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
     if (kind == "key" && number(words[2], 0, 255, a)) return true;
     if (kind == "button") {
       if (words[2] != "1" && words[2] != "2" && words[2] != "4") {
-        what = "button is 1, 2 or 4, not '" + words[2] + "'";
+        what = "button is 1, 2 or 4, not '" + shownBytes(words[2]) + "'";
         return true;
       }
       a = words[2][0] - '0';
@@ -71,7 +73,7 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
   } else if (kind == "wheel") {
     if (argumentCount(1)) return true;
     if (words[2] != "up" && words[2] != "down") {
-      what = "expected 'up' or 'down', not '" + words[2] + "'";
+      what = "expected 'up' or 'down', not '" + shownBytes(words[2]) + "'";
       return true;
     }
     event.kind = TimelineEvent::Kind::Wheel;
@@ -79,7 +81,7 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
     events.push_back(event);
   } else {
     what = kind.empty() ? "an event is missing after the frame number"
-                        : "unknown event '" + kind + "' (key, button, mouse, click or wheel)";
+                        : "unknown event '" + shownBytes(kind) + "' (key, button, mouse, click or wheel)";
     return true;
   }
   return false;

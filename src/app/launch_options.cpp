@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "velmora_version.h"
+#include "platform/shown_bytes.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
     if (name == "--frames") {
       if (!takeValue()) return true;
       if (!parseCount(value, options.frames)) {
-        error = "option --frames: '" + value + "' is not a frame count (1 or more)";
+        error = "option --frames: '" + shownBytes(value) + "' is not a frame count (1 or more)";
         return true;
       }
     } else if (name == "--snapshot") {
@@ -65,7 +66,7 @@ bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
       const size_t colon = value.find(':');
       SnapshotRequest request;
       if (colon == std::string::npos || !parseCount(value.substr(0, colon), request.frame) || colon + 1 == value.size()) {
-        error = "option --snapshot: '" + value + "' is not FRAME:FILE.png";
+        error = "option --snapshot: '" + shownBytes(value) + "' is not FRAME:FILE.png";
         return true;
       }
       request.path = value.substr(colon + 1);
@@ -91,21 +92,23 @@ bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
     } else if (argument == "--headless") {
       options.headless = true;
     } else if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
-      error = "unknown option '" + argument + "' (see velmora --help)";
+      error = "unknown option '" + shownBytes(argument) + "' (see velmora --help)";
       return true;
     } else if (looksLikeEngineOption(argument)) {
       engine.push_back(argument);
       afterEngineOption = true;
       continue;
-    } else if (options.gameFolder.empty() && platform::isDirectory(argument)) {
+    } else if (options.gameFolder.empty() &&
+               (platform::isDirectory(argument) || platform::isNativeDirectory(argument))) {
       options.gameFolder = argument;
     } else if (afterEngineOption) {
       engine.push_back(quotedIfNeeded(argument));  // the value of the option before it
     } else if (options.gameFolder.empty()) {
-      error = "game folder '" + argument + "' does not exist";
+      error = "game folder '" + shownBytes(argument) + "' does not exist";
       return true;
     } else {
-      error = "unexpected argument '" + argument + "': the game folder is already '" + options.gameFolder + "'";
+      error = "unexpected argument '" + shownBytes(argument) + "': the game folder is already '" +
+              shownBytes(options.gameFolder) + "'";
       return true;
     }
     afterEngineOption = false;

@@ -12,6 +12,7 @@
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
+#include "render/image_problem.h"
 #include "render/surface_manager.h"
 #include "script/velmora.h"
 #include "storage/game_text.h"
@@ -89,10 +90,12 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
 void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                  bool replay) {
   const auto& renderer = display.getRenderer();
+  takeImageProblem();  // a reason left from an earlier picture is not this one's
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
+    const std::string problem = takeImageProblem();
     if (!(block.has("width") && block.has("height") && block.has("color"))) {
-      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + (problem.empty() ? "" : " (" + problem + ")"));
       return;
     }
     const std::string colour = block.get("color");

@@ -219,6 +219,13 @@ bool isDirectory(const std::string& name) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isNativeDirectory(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool setNativeCurrentDirectory(const std::string& path) { return path.empty() || chdir(path.c_str()) != 0; }
+
 std::string specialFolder(int csidl) {
   constexpr int kDesktop = 0x00;
   constexpr int kDesktopDirectory = 0x10;

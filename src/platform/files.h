@@ -45,6 +45,7 @@ std::string modulePath();
 // Current directory. setCurrentDirectory returns true on failure.
 std::string currentDirectory();
 bool setCurrentDirectory(const std::string& folder);
+bool setNativeCurrentDirectory(const std::string& path);  // byte for byte
 
 // Creates one folder (not its parents); true on failure, also when it exists.
 bool createDirectory(const std::string& folder);
@@ -54,6 +55,9 @@ bool removeFile(const std::string& name);
 
 // Whether a folder of that name exists (after nativePath).
 bool isDirectory(const std::string& name);
+// The same for a path of the file system taken byte for byte (no encoding
+// conversion, no letter-case matching), as a command line gives it.
+bool isNativeDirectory(const std::string& path);
 
 // Base folder for a Windows shell special-folder identifier (CSIDL):
 // 0x00 and 0x10 the desktop folder, 0x05 the documents folder, 0x28 the home

@@ -2,17 +2,22 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "render/image_problem.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
+#include "storage/whole_file.h"
 
 namespace {
 
 // Working memory libjpeg may take for one picture (progressive pictures
 // keep all coefficients); beyond it the decode fails instead of swapping.
 constexpr long kMaxDecoderMemory = 256L << 20;
+// The largest picture decoded at all, whatever the surfaces could hold.
+constexpr int kMaxPictureSide = 16384;
 
 struct CJpegErrors {
   jpeg_error_mgr manager;
@@ -39,6 +44,22 @@ struct CJpegJob {
   int components = 0;
 };
 
+// Every MCU of a Huffman-coded picture costs at least one bit, in every
+// scan: a header that declares more MCUs than its data has bits describes
+// a picture that is not there.
+std::size_t fewestHuffmanBytes(const jpeg_decompress_struct& info) {
+  const auto factor = [](int value) { return static_cast<std::size_t>(value < 1 ? 1 : value > 4 ? 4 : value); };
+  const std::size_t mcuWidth = 8 * factor(info.max_h_samp_factor);
+  const std::size_t mcuHeight = 8 * factor(info.max_v_samp_factor);
+  const std::size_t mcus = ((info.image_width + mcuWidth - 1) / mcuWidth) * ((info.image_height + mcuHeight - 1) / mcuHeight);
+  return mcus / 8;
+}
+
+void refuse(const CJpegJob& job, const std::string& why) {
+  setImageProblem("JPEG picture of " + std::to_string(job.width) + " x " + std::to_string(job.height) +
+                  " refused: " + why);
+}
+
 // Decodes job's picture into the rows the target hands out. The target's
 // begin sees the picture's size and components and may refuse (true).
 template <class TTarget>
@@ -60,8 +81,15 @@ bool decodePicture(CJpegJob& job, TTarget& target) {
   job.components = info.num_components;
   job.width = static_cast<int>(info.image_width);
   job.height = static_cast<int>(info.image_height);
-  if (job.width <= 0 || job.height <= 0 || job.width > CSurface::kMaxSide || job.height > CSurface::kMaxSide)
+  if (job.width <= 0 || job.height <= 0) std::longjmp(errors.jump, 1);
+  if (job.width > kMaxPictureSide || job.height > kMaxPictureSide) {
+    refuse(job, "larger than " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide));
     std::longjmp(errors.jump, 1);
+  }
+  if (!info.arith_code && job.size < fewestHuffmanBytes(info)) {
+    refuse(job, "more picture than its " + std::to_string(job.size) + " bytes can hold");
+    std::longjmp(errors.jump, 1);
+  }
   if (info.num_components == 1) {
     info.out_color_space = JCS_GRAYSCALE;
   } else if (info.num_components == 3 && !job.wantGrey) {
@@ -131,10 +159,8 @@ void CJpg::getExtensions(std::vector<std::string>& extensions) const {
 
 bool CJpg::load(ISurface* surface, CFile& stream) {
   if (!surface) return true;
-  const long size = stream.getSize();
-  if (size < 2) return true;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-  data.resize(stream.read(data.data(), data.size()));
+  std::vector<std::uint8_t> data;
+  if (readWholeFile(stream, data) || data.size() < 2) return true;
   return decode(surface, data.data(), data.size());
 }
 

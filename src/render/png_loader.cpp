@@ -6,6 +6,7 @@
 
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
+#include "storage/whole_file.h"
 
 namespace {
 
@@ -171,10 +172,7 @@ bool CPng::load(ISurface* surface, CFile& stream) {
   CPngSource source;
   std::vector<std::uint8_t> copy;
   if (readWholeStream_) {
-    const long size = stream.getSize();
-    if (size < 0) return true;
-    copy.resize(static_cast<std::size_t>(size));
-    copy.resize(stream.read(copy.data(), copy.size()));
+    if (readWholeFile(stream, copy)) return true;
     source.data = copy.data();
     source.size = copy.size();
   } else {

@@ -10,6 +10,7 @@
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
 #include "render/psd_packbits.h"
+#include "storage/whole_file.h"
 
 namespace {
 
@@ -131,12 +132,17 @@ bool fitsASurface(long long width, long long height) {
          width * height * 4 <= CSurface::kMaxByteSize;
 }
 
+// The fewest bytes a layer plane of width x height can be stored in: raw,
+// or PackBits with its row counts and at most 128 pixels from every two
+// bytes.
+std::size_t minimumPlaneBytes(std::size_t width, std::size_t height) {
+  return std::min(width * height, height * 2 + height * ((width + 127) / 128) * 2);
+}
+
 std::vector<std::uint8_t> readAll(CFile& stream) {
   std::vector<std::uint8_t> bytes;
-  const long size = stream.getSize();
-  if (size <= 0 || stream.seek(0, CFile::kFromStart) != 0) return bytes;
-  bytes.resize(static_cast<std::size_t>(size));
-  bytes.resize(stream.read(bytes.data(), bytes.size()));
+  if (stream.seek(0, CFile::kFromStart) != 0) return bytes;
+  readWholeFile(stream, bytes);
   return bytes;
 }
 
@@ -150,7 +156,10 @@ struct CLayerRecord {
 };
 
 // One layer record; true when it cannot be read or has a user mask.
-bool readLayerRecord(CPsdCursor& cursor, CLayerRecord& record, IGraphicsRenderer& renderer) {
+// `promised` adds up the fewest pixel bytes of the records read so far; a
+// record whose pixels cannot fit in the rest of the document is refused
+// before its surface is made.
+bool readLayerRecord(CPsdCursor& cursor, CLayerRecord& record, IGraphicsRenderer& renderer, std::size_t& promised) {
   record.layer = renderer.createLayer();
   record.surface = renderer.createSurface();
   if (!record.layer || !record.surface) return true;
@@ -171,6 +180,9 @@ bool readLayerRecord(CPsdCursor& cursor, CLayerRecord& record, IGraphicsRenderer
   if (!fitsASurface(std::max(0LL, width), std::max(0LL, height))) return true;
   record.width = static_cast<int>(std::max(0LL, width));
   record.height = static_cast<int>(std::max(0LL, height));
+  promised += static_cast<std::size_t>(channels) *
+              (2 + minimumPlaneBytes(static_cast<std::size_t>(record.width), static_cast<std::size_t>(record.height)));
+  if (!cursor.has(promised)) return true;
   if (record.width > 0 && record.height > 0) {
     const int format = channels == 3 ? kPixelFormatOpaque : kPixelFormatAlpha;
     if (record.surface->create(record.width, record.height, format, 0)) return true;
@@ -309,8 +321,9 @@ bool CPsdLoader::loadLayers(TLayerList& layers, int& width, int& height, CFile& 
   const int count = std::abs(static_cast<int>(static_cast<std::int16_t>(cursor.u16())));
   if (cursor.failed) return true;
   std::vector<CLayerRecord> records(static_cast<std::size_t>(count));
+  std::size_t promised = 0;
   for (auto& record : records)
-    if (readLayerRecord(cursor, record, renderer)) return true;
+    if (readLayerRecord(cursor, record, renderer, promised)) return true;
   for (auto& record : records) {
     if (readLayerPixels(cursor, record)) return true;
     finishLayerPixels(record, unmatte_);

@@ -175,7 +175,7 @@ bool CCompute::closeLevel(std::string& name, bool& inName) {
 CVariant* CCompute::evaluate(std::string_view expression) {
   if (const auto known = readings_.find(expression); known != readings_.end()) return replay(known->second);
   std::vector<CStep> steps;
-  recording_ = &steps;
+  recording_ = expression.size() <= kMaxReadingLength ? &steps : nullptr;
   CVariant* result = read(expression);
   const bool recorded = recording_ != nullptr;
   recording_ = nullptr;

@@ -111,8 +111,10 @@ class CCompute : public CVariables {
   std::vector<CEntry> reduced_;
 
   // Expression text → the steps of its reading; emptied when full and when
-  // the quote characters or the encoding change.
+  // the quote characters or the encoding change. Longer expressions are
+  // read anew each time: a reading costs many times its text.
   static constexpr std::size_t kMaxReadings = 4096;
+  static constexpr std::size_t kMaxReadingLength = 4096;
   std::unordered_map<std::string, std::vector<CStep>, CTextHash, std::equal_to<>> readings_;
   std::vector<CStep>* recording_ = nullptr;
 };

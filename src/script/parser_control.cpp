@@ -25,6 +25,7 @@ void CVelmoraParser::setFalseTarget(std::int32_t block, std::int32_t target) {
 void CVelmoraParser::onIf(TScriptParameters parameters) {
   ifStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
   jumpLists_.emplace_back();
+  ifLines_.push_back(currentLine());
   append("if", std::move(parameters), currentLine());
 }
 
@@ -56,6 +57,7 @@ void CVelmoraParser::onEndIf() {
   for (const std::int32_t jump : jumpLists_.back()) setFalseTarget(jump, end);
   ifStack_.pop_back();
   jumpLists_.pop_back();
+  ifLines_.pop_back();
 }
 
 void CVelmoraParser::onLoop(TScriptParameters parameters) {
@@ -70,11 +72,21 @@ void CVelmoraParser::onEndLoop() {
   loopStack_.pop_back();
 }
 
+void CVelmoraParser::reportOpenStructures() {
+  for (const std::int32_t line : ifLines_) addError(line, gameText(kIfWithoutEndIfMessage));
+  for (const std::int32_t loop : loopStack_)
+    addError(result_.blocks[static_cast<std::size_t>(loop)].line(), gameText(kLoopWithoutEndLoopMessage));
+  ifLines_.clear();
+  loopStack_.clear();
+}
+
 void CVelmoraParser::captureLua(TScriptParameters parameters) {
   // The code is taken raw, up to the closing tag: no escapes, no comments.
   constexpr std::string_view kClose = "[/lua]";
   const char* from = cursor();
+  const std::int32_t startLine = currentLine();
   while (!atEnd() && !lookingAt(kClose)) takeCharacter();
+  if (atEnd()) addError(startLine, gameText(kLuaWithoutEndLuaMessage));
   if (!atEnd()) {
     parameters["script"] = std::string(from, static_cast<std::size_t>(cursor() - from));
     for (std::size_t i = 0; i < kClose.size(); ++i) advance();

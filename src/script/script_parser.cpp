@@ -249,6 +249,7 @@ void CScriptParser::parseBracketTag() {
   const std::string_view tokenEnd(tokenEndBytes, sizeof tokenEndBytes);
   const std::string_view keyEnd(keyEndBytes, sizeof keyEndBytes);
   const auto atClose = [this, close] { return cursor_ < end_ && *cursor_ == close; };
+  const std::int32_t startLine = currentLine();
   skipBlank(true, false);
   std::string name = readToken(tokenEnd);
   if (atClose()) {
@@ -273,8 +274,10 @@ void CScriptParser::parseBracketTag() {
       skipBlank(true, true);
       std::string value;
       if (!atEnd() && current() == '"') {
+        const std::int32_t quoteLine = currentLine();
         advance();
         value = readUntil("\"");
+        if (atEnd()) return onCutOff(ECutOff::kQuotedValue, quoteLine);
         advance();
       } else {
         value = readToken(tokenEnd);
@@ -293,6 +296,7 @@ void CScriptParser::parseBracketTag() {
     }
   }
   // A tag cut off by the end of the text is dropped.
+  onCutOff(ECutOff::kTag, startLine);
 }
 
 void CScriptParser::parseLineCommand(char head) {
@@ -328,6 +332,8 @@ void CScriptParser::onLineStart() {}
 void CScriptParser::onText(std::string, std::string_view) {}
 void CScriptParser::onLineEnd(const std::string&) {}
 void CScriptParser::onBlankLine() {}
+
+void CScriptParser::onCutOff(ECutOff, std::int32_t) {}
 
 void CScriptParser::setCommandChars(std::string_view characters) {
   commandChars_ = characters;

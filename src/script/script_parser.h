@@ -53,6 +53,10 @@ class CScriptParser {
   // A run of text ended at a line feed; `last` is its last character.
   virtual void onLineEnd(const std::string& last);
   virtual void onBlankLine();
+  // The end of the text came inside a bracket tag (the tag is dropped) or
+  // inside its quoted value, which started on `line`.
+  enum class ECutOff { kTag, kQuotedValue };
+  virtual void onCutOff(ECutOff what, std::int32_t line);
 
   // Scanners.
   // After a line-head character (`head`, or 0 for none).

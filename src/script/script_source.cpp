@@ -2,16 +2,15 @@
 
 #include "script/velmora_parser.h"
 #include "storage/pack_file.h"
+#include "storage/whole_file.h"
 
 bool readGameFile(const std::string& name, std::string& bytes) {
   if (name.empty()) return true;
   CVelmoraPackFile file;
   if (file.open(name)) return true;
-  const long size = file.getSize();
-  bytes.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  bytes.resize(file.read(bytes.data(), bytes.size()));
+  const bool failed = readWholeFile(file, bytes);
   file.close();
-  return false;
+  return failed;
 }
 
 bool readScriptSource(std::string& name, std::string& bytes) {

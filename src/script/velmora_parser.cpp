@@ -28,8 +28,17 @@ void CVelmoraParser::configure() {
   setLineTagMode(true);
 }
 
-void CVelmoraParser::addError(const std::string& message) {
-  result_.errors.push_back(CScriptError{fileName_, currentLine(), message});
+void CVelmoraParser::addError(std::int32_t line, const std::string& message) {
+  result_.errors.push_back(CScriptError{fileName_, line, message});
+}
+
+CParsedScript CVelmoraParser::takeResult() {
+  reportOpenStructures();
+  return std::move(result_);
+}
+
+void CVelmoraParser::onCutOff(ECutOff what, std::int32_t line) {
+  addError(line, gameText(what == ECutOff::kQuotedValue ? kUnclosedQuoteMessage : kUnclosedTagMessage));
 }
 
 void CVelmoraParser::append(std::string name, TScriptParameters parameters, std::int32_t line) {

@@ -37,7 +37,8 @@ class CVelmoraParser : public CScriptParser {
   const TLabelMap& labels() const { return result_.labels; }
   const std::vector<CScriptError>& errors() const { return result_.errors; }
   // Hands over blocks, labels and errors; the parser is spent.
-  CParsedScript takeResult() { return std::move(result_); }
+  // Structures still open at the end of the text are reported first.
+  CParsedScript takeResult();
 
  protected:
   void onCommandChar(char command) override;
@@ -47,10 +48,12 @@ class CVelmoraParser : public CScriptParser {
   void onText(std::string text, std::string_view source) override;
   void onLineEnd(const std::string& last) override;
   void onBlankLine() override;
+  void onCutOff(ECutOff what, std::int32_t line) override;
 
  private:
   void configure();
-  void addError(const std::string& message);
+  void addError(const std::string& message) { addError(currentLine(), message); }
+  void addError(std::int32_t line, const std::string& message);
   void append(std::string name, TScriptParameters parameters, std::int32_t line);
   void appendJump(std::int32_t target);
   void setFalseTarget(std::int32_t block, std::int32_t target);
@@ -66,6 +69,8 @@ class CVelmoraParser : public CScriptParser {
   void onLoop(TScriptParameters parameters);
   void onEndLoop();
   void captureLua(TScriptParameters parameters);
+  // An error for every if and loop left open, on the line it opened.
+  void reportOpenStructures();
 
   // Directives (parser_directives.cpp).
   void onDirective(const std::string& name, const TScriptParameters& parameters);
@@ -89,5 +94,6 @@ class CVelmoraParser : public CScriptParser {
   // or the last elseif; -1 after an else), and each one's jumps to its end.
   std::vector<std::int32_t> ifStack_;
   std::vector<std::vector<std::int32_t>> jumpLists_;
+  std::vector<std::int32_t> ifLines_;
   std::vector<std::int32_t> loopStack_;
 };

@@ -68,7 +68,8 @@ class CPackFile : public CFile {
   virtual bool listEntries(const std::string& archiveName, TEntryList& list);
   // Reads the index of `archiveName` into the process-wide pack index unless
   // it is there already; without isPatch, the patches .000 to .999 are merged
-  // into it. False on success.
+  // into it. False on success; true when the file cannot be opened or holds
+  // no readable index (an answer that stays until clearPackCaches()).
   virtual bool loadIndex(const std::string& archiveName, bool isPatch);
   virtual bool loadMainIndex(const std::string& archiveName) { return loadIndex(archiveName, false); }
 

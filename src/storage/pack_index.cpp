@@ -12,9 +12,20 @@ CPackIndex::TEntries* CPackIndex::find(const std::string& archiveName) {
 
 CPackIndex::TEntries& CPackIndex::add(const std::string& archiveName) { return archives_[archiveName]; }
 
+const std::uint32_t* CPackIndex::declaredSize(const std::string& archiveName, const std::string& entryName) const {
+  const auto found = cutEntries_.find({archiveName, entryName});
+  return found == cutEntries_.end() ? nullptr : &found->second;
+}
+
+void CPackIndex::noteCutEntry(const std::string& archiveName, const std::string& entryName, std::uint32_t declared) {
+  cutEntries_[{archiveName, entryName}] = declared;
+}
+
 void CPackIndex::clear() {
   archives_.clear();
   missing_.clear();
+  unreadable_.clear();
+  cutEntries_.clear();
 }
 
 void clearPackCaches() { CPackIndex::instance().clear(); }

@@ -58,11 +58,11 @@ bool readPf0(CFile& file, long start, const std::string& archiveName, CPackIndex
   for (std::uint32_t i = 0; i < count; ++i) {
     if (file.read(record, kPf0RecordSize) != kPf0RecordSize) break;
     const char* name = reinterpret_cast<const char*>(record);
-    const std::uint32_t offset = static_cast<std::uint32_t>(start) + littleEndian32(record + kPf0NameSize);
+    const std::uint64_t offset = static_cast<std::uint64_t>(start) + littleEndian32(record + kPf0NameSize);
     const std::uint32_t size = littleEndian32(record + kPf0NameSize + 4);
     const std::size_t nameLength = static_cast<std::size_t>(std::find(name, name + kPf0NameSize, '\0') - name);
     entries.insert_or_assign(std::string(name, nameLength),
-                             CPackFile::CHeader(archiveName, offset, size));
+                             CPackFile::CHeader(archiveName, static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, UINT32_MAX)), size));
   }
   return false;
 }
@@ -89,7 +89,29 @@ bool readTaggedIndex(CFile& file, int version, const std::string& archiveName, C
     archive.read(0, entries);
     for (auto& [name, header] : entries) header.archiveName = archiveName;
   }
+  // An index that ends before its map does is no index: nothing of it is
+  // trusted.
+  if (archive.missedReads() != 0) {
+    entries.clear();
+    return true;
+  }
   return false;
+}
+
+// Cuts every entry to the bytes the archive file really holds, so that no
+// reader sizes a buffer from a damaged index; the sizes the index declared
+// are kept in the pack index for the tools to report.
+void fitEntries(CFile& file, const std::string& archiveName, CPackIndex::TEntries& entries) {
+  const long length = file.getSize();
+  const std::uint64_t end = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  for (auto& [name, header] : entries) {
+    const std::uint64_t offset = std::min<std::uint64_t>(header.offset, end);
+    const std::uint64_t room = end - offset;
+    if (header.offset <= end && header.size <= room) continue;
+    CPackIndex::instance().noteCutEntry(archiveName, name, header.size);
+    header.offset = static_cast<std::uint32_t>(offset);
+    header.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(header.size, room));
+  }
 }
 
 // Reads the archive in `file` into `entries`; true when it is no archive.
@@ -100,20 +122,25 @@ bool readArchive(CFile& file, const std::string& archiveName, CPackIndex::TEntri
     return true;
   const int version = packVersionFromMark(std::string_view(mark, sizeof mark));
   if (version < 0) return true;
-  if (version == 0) return readPf0(file, start, archiveName, entries);
-  return readTaggedIndex(file, version, archiveName, entries);
+  const bool failed =
+      version == 0 ? readPf0(file, start, archiveName, entries) : readTaggedIndex(file, version, archiveName, entries);
+  fitEntries(file, archiveName, entries);
+  return failed;
 }
 
 }  // namespace
 
 bool CPackFile::loadIndex(const std::string& archiveName, bool isPatch) {
   CPackIndex& index = CPackIndex::instance();
-  if (index.find(archiveName)) return false;
+  if (index.find(archiveName)) return index.isUnreadable(archiveName);
   CFile file;
   if (file.open(archiveName)) return true;
   // From here on the archive counts as read, even when it proves unusable.
   CPackIndex::TEntries& entries = index.add(archiveName);
-  if (readArchive(file, archiveName, entries)) return true;
+  if (readArchive(file, archiveName, entries)) {
+    index.addUnreadable(archiveName);
+    return true;
+  }
   if (isPatch) return false;
   for (int number = 0; number < kPackPatchCount; ++number) {
     const std::string patch = patchArchiveName(archiveName, number);

@@ -96,7 +96,7 @@ TEST(BootFailure, ListsPackPatchesAndFolders) {
   TempFolder game;
   platform::setTextEncoding(ENCODING_UTF8);
   const std::string pack = game.str() + "/root.pfs";
-  game.write("root.pfs", "pf0");
+  game.write("root.pfs", std::string("pf0\0\0\0\0", 7));
   game.write("root.pfs.001", "pf0");
   game.write("root.pfs.012", "pf0");
   CDynamicVariables store;

@@ -43,9 +43,38 @@ TEST(ParserControlTest, Loop) {
 }
 
 TEST(ParserControlTest, OpenStructuresAtTheEndKeepNoTarget) {
-  const CParsedScript script = parse("[if]あ[elseif]い[loop]");
+  const CParsedScript script = parse("[if]あ[elseif]い\n[loop]");
   EXPECT_THAT(describe(script.blocks), ElementsAre("if ~index=3", "print:あ", "~goto", "elseif", "print:い", "loop"));
-  EXPECT_THAT(script.errors, IsEmpty());
+  EXPECT_THAT(describe(script.errors),
+              ElementsAre("1: if に対応する /if が見つからないまま、ファイルが終わりました。",
+                          "2: loop に対応する /loop が見つからないまま、ファイルが終わりました。"));
+}
+
+// What the end of the file cuts off is dropped as before, and reported on
+// the line where it started.
+TEST(ParserControlTest, CutOffByTheEndIsReportedWhereItStarted) {
+  struct CCase {
+    const char* text;
+    std::vector<std::string> blocks;
+    std::vector<std::string> errors;
+  };
+  const std::string tag = "タグが ] で閉じられないまま、ファイルが終わりました。";
+  const std::string quote = "\" で始まる値が閉じられないまま、ファイルが終わりました。";
+  const CCase cases[] = {
+      {"[p]\n[n k=v", {"p"}, {"2: " + tag}},
+      {"[n", {}, {"1: " + tag}},
+      {"[n\n\n k=\"v]\n[p]\n[q]", {}, {"3: " + quote}},
+      // An invalid lead byte takes the closing quote and bracket with it.
+      {"[n k=\"\xF8\"]\n[p]\nあ", {}, {"1: " + quote}},
+      {"[p]\n[lua]x = 1\n", {"p", "lua"}, {"2: lua に対応する /lua が見つからないまま、ファイルが終わりました。"}},
+      {"[loop]\n[if]\n[/if]\n[/loop]\n[n k=\"v\"]", {"loop ~index=3", "if ~index=2", "~goto ~index=0", "n k=v"}, {}},
+  };
+  for (const CCase& test : cases) {
+    SCOPED_TRACE(test.text);
+    const CParsedScript script = parse(test.text);
+    EXPECT_EQ(describe(script.blocks), test.blocks);
+    EXPECT_EQ(describe(script.errors), test.errors);
+  }
 }
 
 TEST(ParserControlTest, MismatchedWordsAreReportedAndDropped) {

@@ -55,9 +55,6 @@ TEST(VelmoraParserTest, TextAndTags) {
       {"[n =1 k=]", {"n k="}},
       {"[n k=v/*c*/]", {"n k=v"}},
       {"[n\tk=v]", {"n k=v"}},
-      {"[n k=v", {}},
-      {"[n k=\"v]", {}},
-      {"[n", {}},
       {"[p][q]あ[r]", {"p", "q", "print:あ", "r"}},
       // Line commands and labels (no tag.ini: a bare word is a command).
       {"*start\nあ", {"print:あ"}},

@@ -255,8 +255,9 @@ TEST_F(PackFileTest, IndexIsReadOnceUntilCleared) {
   EXPECT_EQ(contents("a.txt"), "<missing>");
 }
 
-// A hostile archive as root.pfs: it must load or fail as stated, and every
-// entry it yields must read without going past the file.
+// A hostile archive as root.pfs: it must load or fail as stated (an index
+// whose reads come up short is no index), every entry it yields must lie
+// within the file, and a second load must give the same answer.
 struct CHostileArchive {
   const char* what;
   std::string bytes;
@@ -284,13 +285,13 @@ TEST_F(PackFileTest, HostileArchivesAreHarmless) {
       {"pf1 map count larger than the index",
        archive_bytes::taggedIndex(1, archive_bytes::indexMap(1, {{"x", 0, 4}, {"y", 4, 4}}, huge),
                                   defaultPackIndexKey()),
-       false, {"x", "y"}},
+       true, {}},
       {"pf2 header size beyond the index",
-       "pf2" + word(16) + word(0) + word(1) + archive_bytes::text("x") + word(huge), false, {}},
-      {"pf2 name count beyond the index", "pf2" + word(12) + word(0) + word(1) + word(huge), false, {}},
+       "pf2" + word(16) + word(0) + word(1) + archive_bytes::text("x") + word(huge), true, {}},
+      {"pf2 name count beyond the index", "pf2" + word(12) + word(0) + word(1) + word(huge), true, {}},
       {"pf2 tag table pointing anywhere",
        "pf2" + word(20) + word(1) + word(1) + word(0x7FFFFFFF) + word(0) + word(0), false, {}},
-      {"pf3 garbage index", archive_bytes::taggedIndex(3, std::string(64, '\xEE'), TPackIndexKey{}), false, {}},
+      {"pf3 garbage index", archive_bytes::taggedIndex(3, std::string(64, '\xEE'), TPackIndexKey{}), true, {}},
       {"MZ with the start past the end", "MZ" + std::string(26, '\0') + word(100000), true, {}},
       {"MZ too short to hold a start", "MZ" + std::string(10, '\0'), true, {}},
       {"MZ start in the last bytes past the end", "MZ" + std::string(40, '\0') + word(huge), true, {}},
@@ -301,18 +302,20 @@ TEST_F(PackFileTest, HostileArchivesAreHarmless) {
     folder_.write("root.pfs", c.bytes);
     CVelmoraPackFile file;
     EXPECT_EQ(file.loadMainIndex("root.pfs"), c.loadFails);
+    EXPECT_EQ(file.loadMainIndex("root.pfs"), c.loadFails);
     CPackFile::TEntryList list;
     file.listEntries("root.pfs", list);
     std::vector<std::string> names;
     for (const auto& [name, header] : list) names.push_back(name);
     EXPECT_EQ(names, c.names);
     for (const auto& [name, header] : list) {
+      EXPECT_LE(std::uint64_t{header.offset} + header.size, c.bytes.size()) << name;
       ASSERT_FALSE(file.openEntry(name, header));
       std::string bytes(4096, '\0');
       std::size_t total = 0;
       for (std::size_t got; (got = file.read(bytes.data(), bytes.size())) > 0;) total += got;
-      const std::size_t inFile = header.offset < c.bytes.size() ? c.bytes.size() - header.offset : 0;
-      EXPECT_LE(total, std::min<std::size_t>(header.size, inFile));
+      EXPECT_EQ(total, header.size);
+      EXPECT_EQ(file.getSize(), static_cast<long>(header.size));
       file.seek(-1, CFile::kFromEnd);
       file.seek(1, CFile::kFromCurrent);
       file.tell();

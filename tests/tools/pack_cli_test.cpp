@@ -98,7 +98,8 @@ TEST_F(PackCliTest, CharsetConvertsNamesBetweenDiskAndGame) {
   folder_.write("game/a.txt", "a");
   EXPECT_EQ(run({"create", "--charset", "Shift_JIS", "root.pfs", "game"}), kPackToolDone) << err_;
   EXPECT_EQ(run({"list", "root.pfs"}), kPackToolDone) << err_;
-  EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n\x89\xE6\x91\x9C\\\x83\x5C.png\t2\troot.pfs\n");
+  // Bytes that are not UTF-8 are shown escaped.
+  EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n\\x89\xE6\x91\x9C\\\\x83\\.png\t2\troot.pfs\n");
   EXPECT_EQ(run({"list", "--charset", "sjis", "root.pfs"}), kPackToolDone) << err_;
   EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n画像\\ソ.png\t2\troot.pfs\n");
   EXPECT_EQ(run({"extract", "--charset=cp932", "root.pfs", "out"}), kPackToolDone) << err_;
@@ -154,8 +155,9 @@ TEST_F(PackCliTest, KeyOptionReachesWriterAndReader) {
   const std::string key = "00112233445566778899aabbccddeeff00112233";
   EXPECT_EQ(run({"create", "--key", key, "root.pfs", "game"}), kPackToolDone) << err_;
   setPackIndexKey(defaultPackIndexKey());
-  EXPECT_EQ(run({"list", "root.pfs"}), kPackToolDone);
+  EXPECT_EQ(run({"list", "root.pfs"}), kPackToolFailed);
   EXPECT_EQ(out_, "");
+  EXPECT_THAT(err_, HasSubstr("not a pack archive"));
   EXPECT_EQ(run({"list", "--key", key, "root.pfs"}), kPackToolDone) << err_;
   EXPECT_EQ(out_, "a.txt\t1\troot.pfs\n");
 }

@@ -10,6 +10,7 @@
 #include "pack/pack_writer.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/shown_bytes.h"
 #include "storage/encoding.h"
 #include "storage/pack_format.h"
 #include "storage/pack_key.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char* kProgram = "velmora-pack";
+// Entry names longer than this are cut when shown.
+constexpr std::size_t kShownNameLimit = 1024;
 
 constexpr const char* kHelp =
     "Usage: velmora-pack COMMAND [OPTION]... ARGUMENT...\n"
@@ -195,7 +198,7 @@ bool toDiskNames(const CCommandLine& line, CPackFile::TEntryList& entries, std::
   for (auto& entry : entries) {
     entry.first = CCodePage::toUtf8(entry.first, *line.encoding);
     if (!seen.insert(entry.first).second) {
-      fail(err, "'" + entry.first + "' is the name of two entries");
+      fail(err, "'" + shownBytes(entry.first) + "' is the name of two entries");
       whole = false;
     }
   }
@@ -270,8 +273,13 @@ int list(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   std::string error;
   if (readPackEntries(line.operands[0], !line.noPatches, entries, error)) return fail(err, error);
   const bool whole = toDiskNames(line, entries, err);
-  for (const auto& [name, header] : entries) out << name << '\t' << header.size << '\t' << header.archiveName << '\n';
-  return whole ? kPackToolDone : kPackToolFailed;
+  for (const auto& [name, header] : entries)
+    out << shownBytes(name, kShownNameLimit) << '\t' << header.size << '\t' << shownBytes(header.archiveName, kShownNameLimit)
+        << '\n';
+  std::vector<std::string> problems;
+  if (!reportCutEntries(entries, problems)) return whole ? kPackToolDone : kPackToolFailed;
+  for (const std::string& problem : problems) fail(err, problem);
+  return kPackToolFailed;
 }
 
 int extract(const CCommandLine& line, std::ostream& err) {
@@ -280,7 +288,9 @@ int extract(const CCommandLine& line, std::ostream& err) {
   if (readPackEntries(line.operands[0], !line.noPatches, entries, error)) return fail(err, error);
   const bool whole = toDiskNames(line, entries, err);
   std::vector<std::string> problems;
-  if (!extractPackEntries(entries, line.operands[1], problems)) return whole ? kPackToolDone : kPackToolFailed;
+  reportCutEntries(entries, problems);
+  if (!extractPackEntries(entries, line.operands[1], problems) && problems.empty())
+    return whole ? kPackToolDone : kPackToolFailed;
   for (const std::string& problem : problems) fail(err, problem);
   return kPackToolFailed;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/shown_bytes.h"
 #include "storage/pack_format.h"
 #include "storage/pack_index.h"
 
@@ -24,6 +25,11 @@ std::filesystem::path safeRelativePath(const std::string& name) {
   }
 }
 
+std::string shortage(const std::string& name, std::uint64_t held, std::uint64_t declared) {
+  return "'" + shownBytes(name) + "': the archive holds only " + std::to_string(held) + " of its " +
+         std::to_string(declared) + " bytes";
+}
+
 }  // namespace
 
 bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TEntryList& entries, std::string& error) {
@@ -40,7 +46,7 @@ bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TE
   CVelmoraPackFile reader;
   const bool failed = withPatches ? reader.listEntries(archive, entries) : reader.loadIndex(archive, true);
   if (failed) {
-    error = "'" + archive + "' is not a pack archive";
+    error = "'" + shownBytes(archive) + "' is not a pack archive (no readable index)";
     return true;
   }
   if (!withPatches) {
@@ -50,6 +56,14 @@ bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TE
   return false;
 }
 
+bool reportCutEntries(const CPackFile::TEntryList& entries, std::vector<std::string>& problems) {
+  const std::size_t before = problems.size();
+  for (const auto& [name, header] : entries)
+    if (const std::uint32_t* declared = CPackIndex::instance().declaredSize(header.archiveName, name))
+      problems.push_back(shortage(name, header.size, *declared));
+  return problems.size() != before;
+}
+
 bool extractPackEntries(const CPackFile::TEntryList& entries, const std::filesystem::path& folder,
                         std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
@@ -57,12 +71,12 @@ bool extractPackEntries(const CPackFile::TEntryList& entries, const std::filesys
   for (const auto& [name, header] : entries) {
     const std::filesystem::path relative = safeRelativePath(name);
     if (relative.empty()) {
-      problems.push_back("'" + name + "': refused, the name would leave the output folder");
+      problems.push_back("'" + shownBytes(name) + "': refused, the name would leave the output folder");
       continue;
     }
     CVelmoraPackFile entry;
     if (entry.openEntry(name, header)) {
-      problems.push_back("'" + name + "': cannot open '" + header.archiveName + "'");
+      problems.push_back("'" + shownBytes(name) + "': cannot open '" + header.archiveName + "'");
       continue;
     }
     const std::filesystem::path target = folder / relative;
@@ -70,7 +84,7 @@ bool extractPackEntries(const CPackFile::TEntryList& entries, const std::filesys
     std::filesystem::create_directories(target.parent_path(), failure);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (failure || !out) {
-      problems.push_back("'" + name + "': cannot create '" + target.string() + "'");
+      problems.push_back("'" + shownBytes(name) + "': cannot create '" + target.string() + "'");
       continue;
     }
     std::uint64_t written = 0;
@@ -80,10 +94,9 @@ bool extractPackEntries(const CPackFile::TEntryList& entries, const std::filesys
     }
     out.close();
     if (!out) {
-      problems.push_back("'" + name + "': cannot write '" + target.string() + "'");
+      problems.push_back("'" + shownBytes(name) + "': cannot write '" + target.string() + "'");
     } else if (written != header.size) {
-      problems.push_back("'" + name + "': the archive holds only " + std::to_string(written) + " of its " +
-                         std::to_string(header.size) + " bytes");
+      problems.push_back(shortage(name, written, header.size));
     }
   }
   return problems.size() != before;

@@ -12,6 +12,11 @@
 // `withPatches` is false. False on success.
 bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TEntryList& entries, std::string& error);
 
+// One line for each entry that the index declared longer than its archive
+// holds (the entries were cut to the archive's end when read). False when
+// every entry is whole.
+bool reportCutEntries(const CPackFile::TEntryList& entries, std::vector<std::string>& problems);
+
 // Writes each entry to `folder`, its '\'-separated name turned into folders.
 // Names that are empty, absolute, hold "." or ".." parts, '/' or NUL bytes
 // are refused, so that an archive never writes outside `folder`. Every

@@ -1,10 +1,11 @@
 #include "app/core/configuration.h"
 
-#include <vector>
+#include <string>
 
 #include "app/core/dynamic_variables.h"
 #include "app/core/ini.h"
 #include "storage/pack_file.h"
+#include "storage/whole_file.h"
 
 namespace {
 using Type = ConfigurationKey::Type;
@@ -63,12 +64,8 @@ void readConfiguration(CDynamicVariables& store) {
   CIni ini;
   CVelmoraPackFile file;
   if (!file.open("system.ini")) {
-    const int64_t size = file.getSize();
-    if (size > 0) {
-      std::vector<char> text(static_cast<size_t>(size));
-      const size_t got = file.read(text.data(), text.size());
-      ini.parse(std::string_view(text.data(), got));
-    }
+    std::string text;
+    if (!readWholeFile(file, text)) ini.parse(text);
     file.close();
   }
   applyConfiguration(ini, store);

@@ -4,8 +4,13 @@
 
 namespace {
 
-// system.ini is read as Shift_JIS whatever the game's script encoding.
+// system.ini is read as Shift_JIS whatever the game's script encoding; a
+// lead byte makes a character with the next byte only when that byte can
+// end one, so that the bytes of a UTF-8 file never swallow a line end.
 bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isShiftJisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -38,6 +43,7 @@ int32_t leadingInteger(std::string_view text) {
 void CIni::parse(std::string_view text) {
   sections_.clear();
   if (size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) text.remove_prefix(kUtf8ByteOrderMark.size());
 
   State state = State::Between;
   std::string sectionName, key, value;
@@ -56,7 +62,8 @@ void CIni::parse(std::string_view text) {
   const size_t n = text.size();
   for (size_t i = 0; i < n; ++i) {
     const char c = text[i];
-    const bool lead = isShiftJisLead(static_cast<unsigned char>(c));
+    const bool lead =
+        isShiftJisLead(static_cast<unsigned char>(c)) && i + 1 < n && isShiftJisTrail(static_cast<unsigned char>(text[i + 1]));
     // The text a double-byte character contributes: the lead byte and,
     // when there is one, its trail byte.
     auto takeCharacter = [&](std::string& into) {

@@ -45,7 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x95 0x5C is one double-byte character: its 0x5C is no escape.
         IniCase{"ShiftJisTrailBackslash", "[W]\nK=\x95\\x\n", "W", "K", "\x95\\x"},
         IniCase{"ShiftJisTrailInKey", "[W]\n\x95\\=1\n", "W", "\x95\\", "1"},
-        IniCase{"KeyWithoutValueAtEnd", "[W]\nK", "W", "K", ""}),
+        IniCase{"KeyWithoutValueAtEnd", "[W]\nK", "W", "K", ""},
+        // Shift_JIS text on the line before a key: its characters stay whole.
+        IniCase{"ShiftJisValueThenKey", "[W]\nC=\x82\xA0\x83\x5C\nWIDTH=320\n", "W", "C", "\x82\xA0\x83\x5C"},
+        IniCase{"ShiftJisValueKeepsNextKey", "[W]\nC=\x82\xA0\x83\x5C\nWIDTH=320\n", "W", "WIDTH", "320"},
+        // UTF-8: あ ends in 0x82, a lead byte whose next byte (a line feed)
+        // can end no character.
+        IniCase{"Utf8LeadLikeLastByteKeepsNextKey", "[W]\nC=あ\nWIDTH=320\n", "W", "WIDTH", "320"},
+        IniCase{"Utf8LeadLikeLastByteValue", "[W]\nC=あ\r\nWIDTH=320\n", "W", "C", "あ"},
+        IniCase{"Utf8ByteOrderMarkSkipped", "\xEF\xBB\xBF[W]\nK=v\n", "W", "K", "v"}),
     [](const testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
 
 TEST(Ini, NumbersReadLikeAtoi) {

@@ -1,0 +1,211 @@
+// Damaged and hostile game data run through the real programs under a
+// memory and a time limit: each must end cleanly, say what it found and
+// stay within the memory.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/archive_bytes.h"
+#include "support/real_fixtures.h"
+#include "support/run_velmora.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using archive_bytes::word;
+
+// Address space for one run: a headless game needs about 600 MB of it, so
+// any allocation of a gigabyte fails here. The time limit guards against
+// hangs only.
+constexpr int kMemoryKilobytes = 800000;
+constexpr int kSeconds = 20;
+constexpr int kTimedOut = 124;
+
+const std::string kTraced = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n";
+
+std::string binary(const std::string& program) { return std::string(VELMORA_BINARY_DIR) + "/bin/" + program; }
+
+VelmoraRun runLimited(const std::string& program, const std::string& arguments) {
+  return runProgram("bash -c 'ulimit -v " + std::to_string(kMemoryKilobytes) + "; exec timeout -k 5 " +
+                        std::to_string(kSeconds) + " \"$0\" \"$@\"' " + binary(program),
+                    arguments);
+}
+
+// A pf0 archive of `entries` whose index declares `declared` bytes for the
+// last one.
+std::string pf0WithLastSize(const std::vector<archive_bytes::CEntry>& entries, std::uint32_t declared) {
+  std::vector<archive_bytes::CRecord> records;
+  std::uint32_t offset = static_cast<std::uint32_t>(7 + 268 * entries.size());
+  std::string data;
+  for (const auto& entry : entries) {
+    records.push_back({entry.name, offset, static_cast<std::uint32_t>(entry.data.size())});
+    offset += static_cast<std::uint32_t>(entry.data.size());
+    data += entry.data;
+  }
+  records.back().size = declared;
+  return archive_bytes::pf0Index(records) + data;
+}
+
+// testorig.jpg with the frame header saying 16000 x 16000.
+std::string jpegDeclaring16000() {
+  std::string jpeg = slurpFile(realFixtures() + "jpeg/libjpeg-turbo/testorig.jpg");
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  if (frame == std::string::npos || frame + 9 > jpeg.size()) return {};
+  for (const std::size_t at : {frame + 5, frame + 7}) {
+    jpeg[at] = static_cast<char>(16000 >> 8);
+    jpeg[at + 1] = static_cast<char>(16000 & 0xFF);
+  }
+  return jpeg;
+}
+
+struct CHostileCase {
+  const char* what;
+  // Writes the game into the folder; returns extra arguments before it.
+  std::function<std::string(const TempFolder&)> make;
+  const char* program;
+  int status;
+  std::vector<std::string> said;     // on stderr (or stdout for the tools)
+  std::vector<std::string> notSaid;  // nowhere
+};
+
+TEST(HostileData, EndsCleanlyAndSaysWhy) {
+  const std::string huge(10u << 20, '1');
+  const std::vector<CHostileCase> cases = {
+      {"pf0 entry declaring 0xFFFFFFF0 bytes: the script, then system.ini",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf0WithLastSize({{"system.ini", kTraced}, {"main.iet", "[var name=f.a data=ok]\n"}},
+                                                0xFFFFFFF0u));
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(1): var data=\"ok\" name=\"f.a\""}, {}},
+      {"pf0 system.ini declaring 0xFFFFFFF0 bytes",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf0WithLastSize({{"main.iet", "[var name=f.a data=ok]\n"}, {"system.ini", kTraced}},
+                                                0xFFFFFFF0u));
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(1): var data=\"ok\""}, {}},
+      {"velmora-pack list of an entry longer than its archive",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf0WithLastSize({{"main.iet", "abc"}}, 0xFFFFFFF0u));
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"main.iet\t3\t", "holds only 3 of its 4294967280 bytes"}, {}},
+      {"pf3 index that is not one: no <OK>",
+       [](const TempFolder& game) {
+         game.write("root.pfs", archive_bytes::taggedIndex(3, std::string(64, '\xEE'), TPackIndexKey{}));
+         return std::string();
+       },
+       "velmora", 1, {"root.pfs <NG>"}, {"<OK>"}},
+      {"velmora-pack list of a pf3 index that is not one",
+       [](const TempFolder& game) {
+         game.write("root.pfs", archive_bytes::taggedIndex(3, std::string(64, '\xEE'), TPackIndexKey{}));
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"not a pack archive"}, {}},
+      {"velmora-check of a pf3 index that is not one",
+       [](const TempFolder& game) {
+         game.write("root.pfs", archive_bytes::taggedIndex(3, std::string(64, '\xEE'), TPackIndexKey{}));
+         return std::string();
+       },
+       "velmora-check", 1, {"not a readable pack archive"}, {}},
+      {"UTF-8 system.ini with a byte-order mark and a character ending in a lead byte",
+       [](const TempFolder& game) {
+         game.write("system.ini", "\xEF\xBB\xBF[WINDOWS]\nCAPTION=あ\nDEBUG_MODE=1\nCHARSET=utf-8\nDEBUG_LEVEL=3\n");
+         game.write("main.iet", "[var name=f.a data=traced]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(1): var data=\"traced\""}, {}},
+      {"an [if] and a quoted value left open",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[var name=f.a data=1]\n[exit]\n[if exp=1]\n[var name=f.b data=\"open]\n[exit]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(3): if に対応する /if が見つからないまま", "main.iet(4): \" で始まる値が閉じられないまま"}, {}},
+      {"velmora-check of a [loop] left open",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[p]\n[loop]\n[p]\n");
+         return std::string();
+       },
+       "velmora-check", 1, {"main.iet(2): loop に対応する /loop が見つからないまま"}, {}},
+      {"a 3 KB JPEG declaring 16000 x 16000",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("big.jpg", jpegDeclaring16000());
+         game.write("main.iet", "[lyc id=1 file=big.jpg]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"JPEG picture of 16000 x 16000 refused", "var data=\"after\""}, {}},
+      // Evaluating it still costs about 80 bytes per byte; its reading is
+      // no longer kept on top of that.
+      {"a 4 MB expression, twice",
+       [](const TempFolder& game) {
+         std::string sum = "$1";
+         sum.reserve(4u << 20);
+         while (sum.size() + 2 < (4u << 20)) sum += "+1";
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\n");
+         game.write("main.iet", "[var name=f.a data=" + sum + "]\n[var name=f.a data=" + sum + "]\n");
+         return std::string();
+       },
+       "velmora", 0, {}, {}},
+      {"a 10 MB word in --input",
+       [&huge](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[p]\n");
+         game.write("input.txt", huge + " key 13 down\n");
+         return "--input " + (game.path() / "input.txt").string() + " ";
+       },
+       "velmora", 2, {"is not a frame number"}, {huge.substr(0, 1000)}},
+      {"a game folder whose path is not UTF-8",
+       [](const TempFolder& game) {
+         game.write("g\xFF\xFE/system.ini", kTraced);
+         game.write("g\xFF\xFE/main.iet", "[var name=f.a data=found]\n");
+         return "'" + (game.path() / "g\xFF\xFE").string() + "'";
+       },
+       "velmora", 0, {"var data=\"found\""}, {"does not exist"}},
+      {"damaged pictures that already fail cleanly",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("cut.png", slurpFile(realFixtures() + "png/pngsuite/basn2c08.png").substr(0, 100));
+         game.write("cut.psd", "8BPS\0\1" + std::string(20, '\xFF'));
+         game.write("main.iet", "[lyc id=1 file=cut.png]\n[lyc id=2 file=cut.psd]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"after\""}, {}},
+      {"a pf0 table cut short still serves its whole records",
+       [](const TempFolder& game) {
+         // Two records announced, one there; the script's bytes follow it.
+         const std::string script = "[var name=f.a data=kept]\n";
+         game.write("root.pfs", archive_bytes::pf0Index({{"main.iet", 7 + 268, static_cast<std::uint32_t>(script.size())}}, 2) +
+                                    script);
+         game.write("system.ini", kTraced);
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"kept\""}, {}},
+  };
+  for (const CHostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder game;
+    const std::string before = c.make(game);
+    const bool tool = std::string(c.program) != "velmora";
+    const std::string arguments =
+        tool ? before + game.str() + (std::string(c.program) == "velmora-pack" ? "/root.pfs" : "")
+             : "--headless --fixed-step --frames 20 " + (before.empty() ? game.str() : before);
+    const VelmoraRun run = runLimited(c.program, arguments);
+    ASSERT_NE(run.status, kTimedOut);
+    EXPECT_EQ(run.status, c.status) << run.err.substr(0, 2000);
+    const std::string said = run.out + run.err;
+    for (const std::string& text : c.said) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said.substr(0, 2000);
+    for (const std::string& text : c.notSaid) EXPECT_EQ(said.find(text), std::string::npos) << said.substr(0, 2000);
+    EXPECT_LT(said.size(), 100000u);
+  }
+}
+
+}  // namespace
