@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,8 @@ struct CGame {
     folder = std::filesystem::temp_directory_path() / ("velmora-bench-images-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::vector<uint32_t> pixels = artPixels();
-    writePng((folder / "pic.png").string(), pixels.data(), kWidth, kHeight, kWidth * 4, true);
+    if (writePng((folder / "pic.png").string(), pixels.data(), kWidth, kHeight, kWidth * 4, true))
+      throw std::runtime_error("cannot write the benchmark picture");
     png = readFile(folder / "pic.png");
     jpeg = encodeJpeg(pixels);
     std::ofstream(folder / "pic.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());

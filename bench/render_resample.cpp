@@ -45,7 +45,10 @@ void BM_RotatedLayer(benchmark::State& state) {
   const CSourceRect source{0, 0, kSide - 1, kSide - 1};
   CSurface out;
   for (auto _ : state) {
-    buildRenderSurface(out, image(), nullptr, source, inverse, target, state.range(0) != 0);
+    if (buildRenderSurface(out, image(), nullptr, source, inverse, target, state.range(0) != 0)) {
+      state.SkipWithError("resampling failed");
+      break;
+    }
     benchmark::DoNotOptimize(out.getRow(0));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);

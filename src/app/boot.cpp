@@ -77,11 +77,13 @@ std::string resolveSaveFolder(const CDynamicVariables& store) {
       i += static_cast<size_t>(trail);
       continue;
     }
-    if (probe[i] == '\\' && i > 0) platform::createDirectory(probe.substr(0, i));
+    // A folder that exists already is no failure; the probe below tells
+    // whether the whole path can be written.
+    if (probe[i] == '\\' && i > 0) (void)platform::createDirectory(probe.substr(0, i));
   }
   if (std::FILE* file = platform::openFile(probe, "wb")) {
     std::fclose(file);
-    platform::removeFile(probe);
+    (void)platform::removeFile(probe);  // only a probe
   }
   return folder;
 }

@@ -12,7 +12,7 @@ class CGameWindow : public CWindow {
 
   // The plain creation, and when the window does not fit the desktop one
   // more try with the client area shrunk to the desktop at the same aspect.
-  bool createFitting(int left, int top, int clientWidth, int clientHeight, const std::string& className,
+  [[nodiscard]] bool createFitting(int left, int top, int clientWidth, int clientHeight, const std::string& className,
                      const std::string& title, uint32_t style, int showCommand, CWindow* parent);
 
   void toggleFullscreen();

@@ -24,4 +24,4 @@ struct TimelineEvent {
 };
 
 // Parses a timeline. On error returns true with a message "LINE: what".
-bool parseInputTimeline(const std::string& text, std::vector<TimelineEvent>& events, std::string& error);
+[[nodiscard]] bool parseInputTimeline(const std::string& text, std::vector<TimelineEvent>& events, std::string& error);

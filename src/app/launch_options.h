@@ -32,7 +32,7 @@ struct LaunchOptions {
 
 // Parses argv (without the program name). On a usage error returns true
 // and sets error to a one-line message naming the offending argument.
-bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions& options, std::string& error);
+[[nodiscard]] bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions& options, std::string& error);
 
 // The --help and --version texts.
 std::string launchHelpText();

@@ -28,7 +28,7 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
   // Creates the window (fitting it to the desktop), the input and the
   // engine core, and runs the engine's initialisation. True on failure;
   // getHandle() then tells whether the window itself was made.
-  bool createMain(int left, int top, int clientWidth, int clientHeight, const std::string& title, uint32_t style);
+  [[nodiscard]] bool createMain(int left, int top, int clientWidth, int clientHeight, const std::string& title, uint32_t style);
 
   void update() override;
   void render() override;

@@ -25,7 +25,7 @@ class CWindow {
   // Creates the window; left/top of platform::CW_CENTRED centre it; a client
   // size of 0 makes the window cover the desktop. True when it cannot be
   // made (larger than the desktop, or the system refused).
-  virtual bool create(int left, int top, int clientWidth, int clientHeight, const std::string& className,
+  [[nodiscard]] virtual bool create(int left, int top, int clientWidth, int clientHeight, const std::string& className,
                       const std::string& title, uint32_t style, int showCommand, CWindow* parent);
   virtual void setPlacement(int left, int top, int clientWidth, int clientHeight, uint32_t style);
   virtual void destroy();

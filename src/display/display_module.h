@@ -8,7 +8,7 @@
 class CDisplaySystem;
 
 // True when the display cannot be made (no window, or no renderer for it).
-bool installDisplayModule(CVelmora& engine, const CModuleContext& context);
+[[nodiscard]] bool installDisplayModule(CVelmora& engine, const CModuleContext& context);
 
 // The display system of an engine that has the module; null otherwise.
 CDisplaySystem* displaySystemOf(CVelmora& engine);

@@ -48,7 +48,7 @@ class CDisplaySystem {
   // the side picture through loader (an empty loader or a failed read: no
   // side picture) and fits the scene. True when the renderer cannot be
   // made. Call once.
-  bool create(const CSettings& settings, const TImageLoader& loader);
+  [[nodiscard]] bool create(const CSettings& settings, const TImageLoader& loader);
 
   // The update pass of the tree under the screen matrix.
   void update();

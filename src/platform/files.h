@@ -44,14 +44,14 @@ std::string modulePath();
 
 // Current directory. setCurrentDirectory returns true on failure.
 std::string currentDirectory();
-bool setCurrentDirectory(const std::string& folder);
-bool setNativeCurrentDirectory(const std::string& path);  // byte for byte
+[[nodiscard]] bool setCurrentDirectory(const std::string& folder);
+[[nodiscard]] bool setNativeCurrentDirectory(const std::string& path);  // byte for byte
 
 // Creates one folder (not its parents); true on failure, also when it exists.
-bool createDirectory(const std::string& folder);
+[[nodiscard]] bool createDirectory(const std::string& folder);
 
 // Removes a file; true on failure.
-bool removeFile(const std::string& name);
+[[nodiscard]] bool removeFile(const std::string& name);
 
 // Whether a folder of that name exists (after nativePath).
 bool isDirectory(const std::string& name);

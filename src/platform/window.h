@@ -48,7 +48,7 @@ struct DisplayOptions {
 // while initialised does nothing. shutdownDisplay destroys the main window
 // first if it still exists, and forgets the queued messages and the key
 // table.
-bool initialiseDisplay(const DisplayOptions& options);
+[[nodiscard]] bool initialiseDisplay(const DisplayOptions& options);
 void shutdownDisplay();
 // Why initialiseDisplay failed, in UTF-8 for the console; empty after a
 // success.
@@ -76,7 +76,7 @@ class CPlatformWindow {
   // desktop pixels (CW_CENTRED centres); a client size of 0 means the
   // desktop size. Closes any window held before. The first window created
   // becomes mainWindow() until it is destroyed.
-  bool create(int left, int top, int clientWidth, int clientHeight, uint32_t style, const std::string& title);
+  [[nodiscard]] bool create(int left, int top, int clientWidth, int clientHeight, uint32_t style, const std::string& title);
   void destroy();
   bool exists() const;
 
@@ -107,7 +107,7 @@ class CPlatformWindow {
                    int targetX, int targetY, int width, int height);
   // The last frame presented, as above, tightly packed (pitch = width * 4);
   // true (failed) when none was. Never reads the window back.
-  bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
+  [[nodiscard]] bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
   // Opaque handle for the layer's own use (the SDL window).
   void* nativeHandle() const { return window_; }

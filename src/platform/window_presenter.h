@@ -21,7 +21,7 @@ struct platform::CPlatformWindow::Presenter {
   // Shows the frame kept.
   void display(SDL_Window* window);
   // Texture of the frame's size; true when it cannot be made.
-  bool prepareTexture(int width, int height);
+  [[nodiscard]] bool prepareTexture(int width, int height);
 
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;

@@ -29,7 +29,7 @@ class IGraphicsRenderer {
 
   // Binds to the window and creates the frame at its client size; may be
   // called again to rebuild the frame at the current size. True = failed.
-  virtual bool initialize(platform::CPlatformWindow& window) = 0;
+  [[nodiscard]] virtual bool initialize(platform::CPlatformWindow& window) = 0;
   // Per-device preparation before a frame is drawn (may do nothing).
   virtual void prepare() = 0;
   // Shows the frame in the window.

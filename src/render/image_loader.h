@@ -17,5 +17,5 @@ class IImageLoader {
   // create). With a null surface, loaders that can (PNG) read only the
   // header. True = failed; the surface is then in whatever state create
   // left it.
-  virtual bool load(ISurface* surface, CFile& stream) = 0;
+  [[nodiscard]] virtual bool load(ISurface* surface, CFile& stream) = 0;
 };

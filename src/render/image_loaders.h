@@ -25,7 +25,7 @@ class CImageLoaders : public IImageLoader {
   // equals its own (case-sensitive), then every loader; after that each
   // name + "." + extension in loader and extension order, so "bg" finds
   // bg.png before bg.PNG, bg.jpg and bg.psd. True when nothing loads.
-  bool loadFile(ISurface* surface, const std::string& name);
+  [[nodiscard]] bool loadFile(ISurface* surface, const std::string& name);
 
  private:
   bool tryLoader(IImageLoader& loader, ISurface* surface, CFile& file);

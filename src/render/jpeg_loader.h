@@ -20,7 +20,7 @@ class CJpg : public IImageLoader {
   // a greyscale picture gives format 0 and cannot take an alpha picture.
   // The alpha picture must have the main picture's size. True = failed
   // (not starting with the SOI marker, any decoding error of the data).
-  bool decode(ISurface* surface, const std::uint8_t* data, std::size_t size, const std::uint8_t* alphaData = nullptr,
+  [[nodiscard]] bool decode(ISurface* surface, const std::uint8_t* data, std::size_t size, const std::uint8_t* alphaData = nullptr,
               std::size_t alphaSize = 0);
 
  private:

@@ -22,7 +22,7 @@ class CMja {
   // for a wrong magic, a missing or zero frame rate, no whole frame, or a
   // frame 0 that does not decode. A frame cut short by the end of the
   // stream ends the table.
-  bool open(const std::shared_ptr<ISurface>& surface, const std::shared_ptr<CFile>& stream, bool loop);
+  [[nodiscard]] bool open(const std::shared_ptr<ISurface>& surface, const std::shared_ptr<CFile>& stream, bool loop);
   // Once per frame: the first call after open starts the clock; later calls
   // show the frame the elapsed time reaches. Reaching the last frame stops
   // playback, or with loop starts it again from there.

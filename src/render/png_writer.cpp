@@ -48,6 +48,6 @@ bool writePng(const std::string& path, const uint32_t* bgrx, int width, int heig
   if (!file) return true;
   bool failed = encode(file, bgrx, width, height, pitchBytes, withAlpha);
   if (std::fclose(file) != 0) failed = true;
-  if (failed && !existed) platform::removeFile(path);
+  if (failed && !existed) (void)platform::removeFile(path);  // the failure is reported either way
   return failed;
 }

@@ -11,4 +11,4 @@
 // is; a UTF-8 path from the command line is converted with
 // CCodePage::fromUtf8 first). A file that this call created is removed
 // again when writing fails. Main thread only; true = failed.
-bool writePng(const std::string& path, const uint32_t* bgrx, int width, int height, int pitchBytes, bool withAlpha);
+[[nodiscard]] bool writePng(const std::string& path, const uint32_t* bgrx, int width, int height, int pitchBytes, bool withAlpha);

@@ -142,7 +142,7 @@ std::size_t minimumPlaneBytes(std::size_t width, std::size_t height) {
 std::vector<std::uint8_t> readAll(CFile& stream) {
   std::vector<std::uint8_t> bytes;
   if (stream.seek(0, CFile::kFromStart) != 0) return bytes;
-  readWholeFile(stream, bytes);
+  if (readWholeFile(stream, bytes)) return {};  // no memory for it: nothing to decode
   return bytes;
 }
 

@@ -32,7 +32,7 @@ class CPsdLoader : public IImageLoader {
   // Group markers come out as layers without pixels. True (and an empty
   // list) for a document it cannot read, a user mask channel, or image
   // data that ends early.
-  bool loadLayers(TLayerList& layers, int& width, int& height, CFile& stream, IGraphicsRenderer& renderer);
+  [[nodiscard]] bool loadLayers(TLayerList& layers, int& width, int& height, CFile& stream, IGraphicsRenderer& renderer);
 
   // Removes white matting from partly transparent pixels of 4-channel
   // layers: colour C at alpha A becomes ((C - 255) * 256) / A + 255.

@@ -46,5 +46,5 @@ bool drawsImageDirectly(const CMatrix2D& world, bool hasClip, bool hasMask);
 // pixels is scaled by the mask value + 1 at the same place.
 // True (out left empty) when the image has no pixels, the mask does not fit
 // the image, or out cannot be created.
-bool buildRenderSurface(ISurface& out, const ISurface& image, const ISurface* mask, const CSourceRect& source,
+[[nodiscard]] bool buildRenderSurface(ISurface& out, const ISurface& image, const ISurface* mask, const CSourceRect& source,
                         const CMatrix2D& inverse, const CTargetRect& target, bool interpolate);

@@ -17,7 +17,7 @@ class ISurface : public ISize {
   // Replaces the pixels with an uninitialised width x height grid of the
   // format. True (failure) for an unknown format or a size that cannot be
   // held; the surface then has no pixels.
-  virtual bool create(int width, int height, int format, int flags) = 0;
+  [[nodiscard]] virtual bool create(int width, int height, int format, int flags) = 0;
   virtual int getFormat() const = 0;
   virtual int getBytesPerPixel() const = 0;
   virtual int getPitch() const = 0;

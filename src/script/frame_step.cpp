@@ -133,9 +133,12 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
     if (modes_.rclickMode) {
       if (keyConfig_->isRoleTriggered(Role::ROLE_MENU_CLOSE) || modes_.rclickRequest) {
         modes_.rclickRequest = false;
-        while (modes_.rclickMode && modes_.rclickDepth > 0) returnFromCall();
+        // Out of the menu's own calls; an emptied call stack ends the climb.
+        while (modes_.rclickMode && modes_.rclickDepth > 0 && !returnFromCall()) {
+        }
         const std::string file = modes_.rclickFile;
-        jumpTo(file, "leave");
+        // A menu without a "leave" label stays where it is.
+        (void)jumpTo(file, "leave");
         return false;
       }
     } else {

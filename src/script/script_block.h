@@ -81,4 +81,4 @@ std::vector<std::string> splitCommaText(std::string_view text, int encoding = 0)
 // name/value pairs (a repeated name keeps its last value). False on success;
 // true when the field count is even (a name without its value), and then
 // `block` is left alone.
-bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block, int encoding = 0);
+[[nodiscard]] bool blockFromCommaText(std::string_view text, std::int32_t line, CScriptBlock& block, int encoding = 0);

@@ -11,15 +11,15 @@
 class CIni;
 
 // The whole of a game file (loose or packed) in `bytes`. False on success.
-bool readGameFile(const std::string& name, std::string& bytes);
+[[nodiscard]] bool readGameFile(const std::string& name, std::string& bytes);
 
 // Reads the script `name`, or, when that cannot be opened, `name` + ".iet";
 // in that case `name` becomes the name with ".iet". False on success.
-bool readScriptSource(std::string& name, std::string& bytes);
+[[nodiscard]] bool readScriptSource(std::string& name, std::string& bytes);
 
 // Reads (as readScriptSource, `name` possibly getting ".iet") and parses a
 // script in `encoding` with the line tags of `tagSettings` (nullptr: none).
 // The errors carry the resolved name. False on success; true, with `script`
 // left alone, when the file cannot be opened.
-bool parseScriptFile(std::string& name, int encoding, std::shared_ptr<const CIni> tagSettings,
+[[nodiscard]] bool parseScriptFile(std::string& name, int encoding, std::shared_ptr<const CIni> tagSettings,
                      CParsedScript& script);

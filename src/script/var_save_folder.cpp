@@ -11,5 +11,6 @@ CVarSaveFolder::CVarSaveFolder(const CVarContext& context) : context_(context) {
 }
 
 CVarSaveFolder::~CVarSaveFolder() {
-  if (entered_) platform::setCurrentDirectory(context_.gameFolder.empty() ? previous_ : context_.gameFolder);
+  // Nothing is left to do when the way back fails.
+  if (entered_) (void)platform::setCurrentDirectory(context_.gameFolder.empty() ? previous_ : context_.gameFolder);
 }

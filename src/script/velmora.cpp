@@ -318,8 +318,10 @@ void CVelmora::toggleFullscreen() {
 
 void CVelmora::reloadScripts() {
   scripts_.clear();
+  // A script that no longer loads is reported by the parser's log; running
+  // on, its position reads as the end of the file.
   for (CCaret& entry : callStack_) {
-    if (!entry.file.empty()) loadScript(entry.file);
+    if (!entry.file.empty()) (void)loadScript(entry.file);
   }
-  if (!caret_.file.empty()) loadScript(caret_.file);
+  if (!caret_.file.empty()) (void)loadScript(caret_.file);
 }

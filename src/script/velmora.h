@@ -128,10 +128,10 @@ class CVelmora : public IEngineCore {
   bool hasCommand(const std::string& name) const { return commands_.find(name) != nullptr; }
 
   // Scripts and the position.
-  bool loadScript(std::string& name);
-  bool jumpTo(const std::string& file, const std::string& label);
-  bool callAt(const std::string& file, const std::string& label);
-  bool returnFromCall();
+  [[nodiscard]] bool loadScript(std::string& name);
+  [[nodiscard]] bool jumpTo(const std::string& file, const std::string& label);
+  [[nodiscard]] bool callAt(const std::string& file, const std::string& label);
+  [[nodiscard]] bool returnFromCall();
   // True, after logging the problem at the block, when no further call
   // fits on the call stack.
   bool callStackFull(const CScriptBlock& block);

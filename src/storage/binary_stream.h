@@ -35,7 +35,7 @@ class CBinaryStream {
   // Copies n bytes from the position and advances it when at least n bytes
   // remain; otherwise copies nothing, leaves `destination` untouched and
   // stays put. Returns whether the bytes were copied.
-  bool read(void* destination, std::uint32_t n);
+  [[nodiscard]] bool read(void* destination, std::uint32_t n);
 
   // Like read, but hands out a view of the next n bytes of the read buffer
   // (no copy); nullptr, and no move, when fewer remain.

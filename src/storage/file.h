@@ -28,7 +28,7 @@ class CFile {
   // Closes what was open, then opens `name` for reading. False on success;
   // true when the file cannot be opened or is a folder (the object stays
   // closed).
-  virtual bool open(const std::string& name);
+  [[nodiscard]] virtual bool open(const std::string& name);
   // Reads up to `count` bytes; the number read, 0 when closed.
   virtual std::size_t read(void* buffer, std::size_t count);
   // Origins kFromStart, kFromCurrent, kFromEnd; 0 on success, -1 on failure

@@ -28,7 +28,7 @@ void report(const TFileCommandLog& log, const char* explanation, const std::stri
 std::FILE* createWithFolders(std::string name) {
   std::replace(name.begin(), name.end(), '/', '\\');
   for (const std::size_t separator : separatorPositions(name, '\\'))
-    if (separator > 0) platform::createDirectory(name.substr(0, separator));
+    if (separator > 0) (void)platform::createDirectory(name.substr(0, separator));  // existing ones are fine
   return platform::openFile(name, "wb");
 }
 
@@ -63,7 +63,7 @@ void runFileCommand(const CFileCommandParameters& parameters, const std::string&
   if (parameters.command == "copy") {
     copyFile(parameters, scriptFile, line, log);
   } else if (parameters.command == "delete") {
-    platform::removeFile(parameters.target);
+    (void)platform::removeFile(parameters.target);  // a missing file is no problem of the script's
   } else if (parameters.command == "clear_cache") {
     clearPackCaches();
     // Files may have been added behind the engine's back as well.

@@ -65,13 +65,13 @@ class CPackFile : public CFile {
   virtual const std::string& archiveName() const { return entry_.archiveName; }
   // Loads the index of `archiveName` with its patches and lists its entries.
   // True (and an empty list) when the index cannot be loaded.
-  virtual bool listEntries(const std::string& archiveName, TEntryList& list);
+  [[nodiscard]] virtual bool listEntries(const std::string& archiveName, TEntryList& list);
   // Reads the index of `archiveName` into the process-wide pack index unless
   // it is there already; without isPatch, the patches .000 to .999 are merged
   // into it. False on success; true when the file cannot be opened or holds
   // no readable index (an answer that stays until clearPackCaches()).
-  virtual bool loadIndex(const std::string& archiveName, bool isPatch);
-  virtual bool loadMainIndex(const std::string& archiveName) { return loadIndex(archiveName, false); }
+  [[nodiscard]] virtual bool loadIndex(const std::string& archiveName, bool isPatch);
+  [[nodiscard]] virtual bool loadMainIndex(const std::string& archiveName) { return loadIndex(archiveName, false); }
 
   // Opens `entry` directly, without any lookup, under the name `name`.
   // False on success.

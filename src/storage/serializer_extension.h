@@ -15,10 +15,10 @@ class ISerializerExtension {
   virtual ~ISerializerExtension() = default;
   // Writes `value` into `archive` when this extension handles its type;
   // returns whether it did.
-  virtual bool write(CTaggedArchive& archive, const std::any& value) = 0;
+  [[nodiscard]] virtual bool write(CTaggedArchive& archive, const std::any& value) = 0;
   // Reads a value from `archive` into `value` when the data is of this
   // extension's kind; returns whether it did.
-  virtual bool read(CTaggedArchive& archive, std::any& value) = 0;
+  [[nodiscard]] virtual bool read(CTaggedArchive& archive, std::any& value) = 0;
 
   static void registerExtension(std::shared_ptr<ISerializerExtension> extension);
   static void unregisterExtension(const ISerializerExtension* extension);

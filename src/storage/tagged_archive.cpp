@@ -137,7 +137,7 @@ void CTaggedArchive::readText(std::string& text) {
     return;
   }
   text.resize(count);
-  stream_->read(text.data(), count);
+  (void)stream_->read(text.data(), count);  // fits: checked above
 }
 
 std::shared_ptr<CMemory> CTaggedArchive::readNestedBytes() {

@@ -12,5 +12,5 @@
 // Reads `file` from its current position to its end into `bytes`. False on
 // success (`bytes` then holds what could be read); true, with `bytes`
 // empty, when the memory for it cannot be allocated.
-bool readWholeFile(CFile& file, std::string& bytes);
-bool readWholeFile(CFile& file, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] bool readWholeFile(CFile& file, std::string& bytes);
+[[nodiscard]] bool readWholeFile(CFile& file, std::vector<std::uint8_t>& bytes);

@@ -35,6 +35,8 @@ TEST(CommandTable, FindsReplacesAndKeepsHandlersInPlaceWhileGrowing) {
 }
 
 TEST(CommandTable, ANestedCommandDoesNotDisturbTheOneRunningIt) {
+  // A bare interpreter core with two commands of the test's own: what is
+  // checked is how execute nests, not what the program registers.
   CVelmora engine(nullptr);
   engine.variables().setInt("f.v", 1);
   std::vector<std::string> seen;

@@ -6,7 +6,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Subsystems that answer with fixed values.
+// Subsystems that answer with fixed values, for the formatting of the
+// answers (records, arrays, sorting, percent scales) with values no running
+// game would give at once. What a running game answers is tested through
+// the executable (tests/display/display_var_test.cpp).
 class CFakeEngine : public IVarEngineInfo {
  public:
   std::optional<std::pair<std::int32_t, std::int32_t>> screenSize() override { return std::make_pair(1280, 720); }

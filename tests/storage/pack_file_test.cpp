@@ -304,7 +304,7 @@ TEST_F(PackFileTest, HostileArchivesAreHarmless) {
     EXPECT_EQ(file.loadMainIndex("root.pfs"), c.loadFails);
     EXPECT_EQ(file.loadMainIndex("root.pfs"), c.loadFails);
     CPackFile::TEntryList list;
-    file.listEntries("root.pfs", list);
+    EXPECT_EQ(file.listEntries("root.pfs", list), c.loadFails);
     std::vector<std::string> names;
     for (const auto& [name, header] : list) names.push_back(name);
     EXPECT_EQ(names, c.names);

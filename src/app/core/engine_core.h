@@ -14,7 +14,7 @@ class IEngineCore {
   virtual ~IEngineCore() = default;
 
   // Loads the saved globals and the boot script; true = failed.
-  virtual bool initialise() = 0;
+  [[nodiscard]] virtual bool initialise() = 0;
   virtual void frameStep(uint32_t time) = 0;
   virtual int state() const = 0;
   virtual bool isSkipping() const = 0;
