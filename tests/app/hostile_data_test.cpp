@@ -29,9 +29,21 @@ const std::string kTraced = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL
 
 std::string binary(const std::string& program) { return std::string(VELMORA_BINARY_DIR) + "/bin/" + program; }
 
+// The memory limit: the address space in a plain build; under
+// AddressSanitizer, whose shadow memory needs a vast address space, the
+// resident memory it watches itself.
+std::string memoryLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" +
+         std::to_string(kMemoryKilobytes / 1000 + 400) + "\"; ";
+#else
+  return "ulimit -v " + std::to_string(kMemoryKilobytes) + "; ";
+#endif
+}
+
 VelmoraRun runLimited(const std::string& program, const std::string& arguments) {
-  return runProgram("bash -c 'ulimit -v " + std::to_string(kMemoryKilobytes) + "; exec timeout -k 5 " +
-                        std::to_string(kSeconds) + " \"$0\" \"$@\"' " + binary(program),
+  return runProgram("bash -c '" + memoryLimit() + "exec timeout -k 5 " + std::to_string(kSeconds) +
+                        " \"$0\" \"$@\"' " + binary(program),
                     arguments);
 }
 
