@@ -14,6 +14,7 @@ class CFakeFont : public CFont {
   std::vector<std::uint8_t> pixels;
   CGlyphBitmap shape;  // bitmap filled in from `pixels`
   int opened = 0;
+  int rendered = 0;  // glyphs asked for
 
   CFakeFont() {
     underlineSize_ = 2;
@@ -30,6 +31,7 @@ class CFakeFont : public CFont {
 
  protected:
   bool rasterise(std::uint16_t code, CGlyphBitmap& out) override {
+    ++rendered;
     if (code == 0xFFFF) return true;
     out = shape;
     out.bitmap = pixels.empty() || code == 32 ? nullptr : pixels.data();

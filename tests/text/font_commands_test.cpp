@@ -10,6 +10,7 @@
 #include "app/core/dynamic_variables.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "script/velmora.h"
 #include "support/temp_folder.h"
@@ -33,9 +34,11 @@ class FontCommands : public testing::Test {
     store.setInt("ini.Height", 6);
     store.setInt("ini.DebugMode", 2);
     store.setInt("ini.DebugLevel", 3);
+    platform::setTextEncoding(2);  // as the start does for a UTF-8 game
   }
   void TearDown() override {
     window_.reset();
+    platform::setTextEncoding(0);
     CDynamicVariables::destroy();
     platform::shutdownDisplay();
   }

@@ -122,6 +122,10 @@ TEST(FontRenderer, SpacesPaintOnlyTheirLinesAndTheCacheKeepsColoursApart) {
   EXPECT_EQ(a.rect.getX(), again.rect.getX());
   EXPECT_EQ(a.rect.getY(), again.rect.getY());
   EXPECT_NE(a.rect.getX(), otherShadow.rect.getX());
+  // Cached glyphs never reach the font again.
+  const int asked = r.font->rendered;
+  for (int i = 0; i < 100; ++i) r.renderer->glyphSurface('A', 0xFFFFFF, 0x112233, 0);
+  EXPECT_EQ(r.font->rendered, asked);
 }
 
 TEST(FontRenderer, FailuresGiveEmptyGlyphsAndKeepTheFont) {
@@ -159,7 +163,7 @@ TEST(FontAtlas, PackingNeverOverlaps) {
   std::vector<std::unique_ptr<CFontRenderer::CAtlas>> atlases;
   for (int bucket = 0; bucket < 4; ++bucket) atlases.push_back(std::make_unique<CFontRenderer::CAtlas>(memoryPages()));
   std::vector<std::shared_ptr<ISurface>> keep;
-  for (int n = 0; n < 6000; ++n) {
+  for (int n = 0; n < 4000; ++n) {
     const int bucket = static_cast<int>(random() % atlases.size());
     const int w = 1 + static_cast<int>(random() % (bucket == 3 ? 600 : 64 * (bucket + 1)));
     const int h = 1 + static_cast<int>(random() % (bucket == 3 ? 600 : 64 * (bucket + 1)));

@@ -148,7 +148,9 @@ TEST(RenderedFont, DamagedFilesFailCleanly) {
     CRenderedFont font(pngLoaders(), files);
     EXPECT_EQ(font.open(folder.str() + "/" + c.name, 128, 12, false, false, false), !c.opens);
     CGlyphBitmap glyph;
-    if (c.opens) EXPECT_TRUE(font.glyph('A', glyph));
+    if (c.opens) {
+      EXPECT_TRUE(font.glyph('A', glyph));
+    }
   }
   // The record file itself stays inside its record.
   folder.write("plain.rft", good);

@@ -59,7 +59,7 @@ TEST(TextProperty, WordsAndStyleBits) {
 
   s.style = CTextLayerProperty::kShadow | CTextLayerProperty::kBold;
   const std::string text = s.styleString();
-  EXPECT_EQ(text.substr(text.size() - 18), ",style,shadow\\,bold");
+  EXPECT_EQ(text.substr(text.size() - 19), ",style,shadow\\,bold");
   // Values without a word leave their pair out.
   s.layermode = 3;
   s.align = 7;
