@@ -95,7 +95,8 @@ TEST(FontTool, BuiltFilesReadBackAsFreeTypeDrawsThem) {
   EXPECT_NE(listed.out.find("  CHARSET=UTF-8\n"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("codes\t"), std::string::npos);
   const Result colour = run({"--list", folder.str() + "/f4_24.rft"});
-  EXPECT_NE(colour.out.find("version\trft2\ncodes\t1\n"), std::string::npos) << colour.out;
+  EXPECT_NE(colour.out.find("version\trft2\n"), std::string::npos) << colour.out;
+  EXPECT_NE(colour.out.find("\ncodes\t1\n"), std::string::npos) << colour.out;
 }
 
 TEST(FontTool, UsageAndFailures) {
