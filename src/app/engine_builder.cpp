@@ -4,6 +4,7 @@
 #include "display/display_module.h"
 #include "render/png_writer.h"
 #include "script/velmora.h"
+#include "text/text_module.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 // subsystem adds its module here.
 constexpr TEngineModule kModules[] = {
     installDisplayModule,
+    installTextModule,
 };
 
 }  // namespace

@@ -39,6 +39,9 @@ class ITextService {
   virtual bool openBacklog() { return false; }
   virtual void closeBacklog() {}
   virtual bool backlogScrolledPastNewest() { return false; }
+  // The engine initialises its script state (start and reset): the styles
+  // and font stacks start anew; `encoding` is the game's.
+  virtual void resetState(int /*encoding*/) {}
 
   // The var command's answers (see var_info.h for their meaning).
   virtual std::optional<std::pair<std::int32_t, std::int32_t>> messageLayerSize() { return std::nullopt; }

@@ -81,6 +81,7 @@ bool CVelmora::initialise() {
   if (initialised_) services_.display().resetScene();
   initialised_ = true;
   layerReplay_.clear();
+  services_.text().resetState(encoding_);
 
   variables_.setInt("s.bgmvol", 1000);
   variables_.setInt("s.sevol", 1000);

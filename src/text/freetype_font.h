@@ -1,0 +1,29 @@
+#pragma once
+// A font file of the game (TrueType, OpenType) read through FreeType: the
+// face name is the file's name. Fonts opened from the same name share one
+// copy of the file's bytes. No line metrics: underline and strike-out draw
+// nothing with this kind.
+
+#include <memory>
+
+#include "storage/file_factory.h"
+#include "text/font.h"
+#include "text/freetype_face.h"
+
+class CFreeTypeFont : public CFont {
+ public:
+  explicit CFreeTypeFont(std::shared_ptr<CFileFactory> files);
+
+  // Fails for monochrome, for a file that cannot be read, and for bytes
+  // FreeType does not take as a font.
+  bool open(const std::string& face, int charset, std::uint8_t size, bool bold, bool italic,
+            bool monochrome) override;
+
+ protected:
+  bool rasterise(std::uint16_t code, CGlyphBitmap& out) override;
+
+ private:
+  std::shared_ptr<CFileFactory> files_;
+  std::string name_;
+  CFreeTypeFace face_;
+};
