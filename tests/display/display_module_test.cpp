@@ -14,43 +14,17 @@
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "script/velmora.h"
+#include "support/built_engine.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-class EngineDisplayTest : public testing::Test {
+class EngineDisplayTest : public BuiltEngineTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ASSERT_FALSE(platform::initialiseDisplay({true, true}));
+    BuiltEngineTest::SetUp();
     game_.write("main.iet", "[stop]\n");
-    CDynamicVariables& store = CDynamicVariables::instance();
-    store.setString("ini.Boot", "main.iet");
-    store.setInt("ini.Width", 8);
-    store.setInt("ini.Height", 6);
   }
-  void TearDown() override {
-    CDynamicVariables::destroy();
-    platform::shutdownDisplay();
-  }
-
-  // Opens the window and the engine the program builds; the engine has run
-  // its first frame.
-  CVelmora& start() {
-    window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
-      auto made = buildEngine(main);
-      engine_ = made.get();
-      return made;
-    });
-    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
-    EXPECT_NE(engine_, nullptr);
-    engine_->frameStep(0);
-    return *engine_;
-  }
-
-  TempFolder game_{true};
-  std::unique_ptr<CMainWindow> window_;
-  CVelmora* engine_ = nullptr;
 };
 
 TEST_F(EngineDisplayTest, EngineOwnsASoftwareDisplayThatDrawsItsFrames) {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/window.h"
 #include "script/velmora.h"
+#include "support/built_engine.h"
 #include "support/temp_folder.h"
 #include "text/font_state.h"
 #include "text/text_module.h"
@@ -22,39 +23,25 @@ namespace {
 
 constexpr const char* kUnmatched = "[/font] 対になるfontタグが見つかりません。";
 
-class FontCommands : public testing::Test {
+class FontCommands : public BuiltEngineTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ASSERT_FALSE(platform::initialiseDisplay({true, true}));
+    BuiltEngineTest::SetUp();
     CDynamicVariables& store = CDynamicVariables::instance();
-    store.setString("ini.Boot", "main.iet");
     store.setString("ini.Charset", "utf-8");
-    store.setInt("ini.Width", 8);
-    store.setInt("ini.Height", 6);
     store.setInt("ini.DebugMode", 2);
     store.setInt("ini.DebugLevel", 3);
     platform::setTextEncoding(2);  // as the start does for a UTF-8 game
   }
   void TearDown() override {
-    window_.reset();
+    BuiltEngineTest::TearDown();
     platform::setTextEncoding(0);
-    CDynamicVariables::destroy();
-    platform::shutdownDisplay();
   }
 
   // Runs `script` (then a stop) in the engine the program builds.
   CFontState& run(const std::string& script) {
     game_.write("main.iet", "[&linetag allow=0]\n" + script + "[stop]\n");
-    window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
-      auto made = buildEngine(main);
-      engine_ = made.get();
-      return made;
-    });
-    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
-    EXPECT_NE(engine_, nullptr);
-    engine_->frameStep(0);
-    CTextService* text = textServiceOf(*engine_);
+    CTextService* text = textServiceOf(start());
     EXPECT_NE(text, nullptr);
     return text->fonts();
   }
@@ -65,9 +52,6 @@ class FontCommands : public testing::Test {
     return n;
   }
 
-  TempFolder game_{true};
-  std::unique_ptr<CMainWindow> window_;
-  CVelmora* engine_ = nullptr;
 };
 
 TEST_F(FontCommands, PairedFontTagsRestoreTheStyleAndAThirdCloseIsReported) {

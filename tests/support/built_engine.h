@@ -1,0 +1,51 @@
+#pragma once
+// A fixture with the main window on SDL's dummy video driver and the engine
+// the program builds inside it (every module installed), on a game folder
+// that is the current directory.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/core/dynamic_variables.h"
+#include "app/engine_builder.h"
+#include "app/main_window.h"
+#include "platform/window.h"
+#include "script/velmora.h"
+#include "support/temp_folder.h"
+
+class BuiltEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_FALSE(platform::initialiseDisplay({true, true}));
+    CDynamicVariables& store = CDynamicVariables::instance();
+    store.setString("ini.Boot", "main.iet");
+    store.setInt("ini.Width", 8);
+    store.setInt("ini.Height", 6);
+  }
+  void TearDown() override {
+    window_.reset();
+    CDynamicVariables::destroy();
+    platform::shutdownDisplay();
+  }
+
+  // Opens the window and the engine the program builds; the engine has run
+  // its first frame.
+  CVelmora& start() {
+    window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
+      auto made = buildEngine(main);
+      engine_ = made.get();
+      return made;
+    });
+    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
+    EXPECT_NE(engine_, nullptr);
+    engine_->frameStep(0);
+    return *engine_;
+  }
+
+  TempFolder game_{true};
+  std::unique_ptr<CMainWindow> window_;
+  CVelmora* engine_ = nullptr;
+};
