@@ -9,7 +9,7 @@ namespace {
 constexpr double kOvershoot = static_cast<float>(1.70158);
 constexpr double kBackInOut = static_cast<float>(1.525);
 constexpr double kElasticPeriod = static_cast<float>(0.3);
-constexpr double kElasticPeriodInOut = static_cast<float>(0.45);
+constexpr double kElasticPeriodInOut = 0.45000001788139343;  // the float just above 0.45
 constexpr double kHalfPi = static_cast<float>(1.5707963267948966);
 constexpr double kPi = static_cast<float>(3.141592653589793);
 constexpr double kTwoPi = static_cast<float>(6.283185307179586);

@@ -12,6 +12,14 @@
 
 namespace {
 constexpr uint32_t kCaptureBackground = 0xFF000000;
+
+void makeOpaque(ISurface& image) {
+  if (image.getBytesPerPixel() != 4) return;
+  for (int y = 0; y < image.getHeight(); ++y) {
+    uint8_t* row = image.getRow(y);
+    for (int x = 0; x < image.getWidth(); ++x) row[x * 4 + 3] = 255;
+  }
+}
 }
 
 bool CTransition::create(const std::shared_ptr<IGraphicsRenderer>& renderer, int sceneWidth, int sceneHeight,
@@ -142,6 +150,9 @@ void CTransition::draw(const CMatrix2D& screen) {
     renderer_->setTarget(image_.get());
     root.renderBack(identity_, 255.0f);
     renderer_->setTarget(nullptr);
+    // Opaque layers leave their own fourth byte behind, which a mask would
+    // multiply: the captured page is opaque everywhere.
+    if (type_ == TYPE_RULE) makeOpaque(*image_);
   }
   // A new image (or mask) makes the layer prepare its copy again.
   layer_->setImage(image_);

@@ -47,11 +47,12 @@ class TTween : public ITween {
       end_ = start_ + static_cast<uint32_t>(duration_);
     }
     double value;
-    // The clock wraps: compare by the signed distance.
-    if (static_cast<int32_t>(now - start_) <= 0) {
-      value = from_;
-    } else if (static_cast<int32_t>(now - end_) >= 0) {
+    // The clock wraps: compare by the signed distance. The end is tested
+    // first so that a tween without duration ends at its first update.
+    if (static_cast<int32_t>(now - end_) >= 0) {
       value = to_;
+    } else if (static_cast<int32_t>(now - start_) <= 0) {
+      value = from_;
     } else {
       value = ease(easing_, static_cast<double>(now - start_), from_, to_ - from_, static_cast<double>(end_ - start_),
                    overshoot_, period_);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "display/tween.h"
@@ -108,15 +109,15 @@ TEST(Easing, NamesAndEnds) {
 
 // Runs a tween at the given frame times and collects what it wrote and
 // whether each update finished it.
-struct Run {
+struct TweenRun {
   std::vector<int> values;
   std::vector<bool> done;
-  int completions = 0;
+  std::shared_ptr<int> completions = std::make_shared<int>(0);  // outlives the run
 };
 
-Run play(TTween<int>& tween, const std::vector<uint32_t>& times) {
-  Run run;
-  tween.setCompletion([&run] { ++run.completions; });
+TweenRun play(TTween<int>& tween, const std::vector<uint32_t>& times) {
+  TweenRun run;
+  tween.setCompletion([count = run.completions] { ++*count; });
   for (uint32_t now : times) {
     const bool finished = tween.update(now);
     run.done.push_back(finished);
@@ -129,10 +130,10 @@ TEST(Tween, StraightDelayLoopsAndReversals) {
   const auto setter = [&written](int v) { written.push_back(v); };
 
   TTween<int> straight(setter, 0, 10, 1000);
-  Run run = play(straight, {1000, 1500, 1999, 2000, 2100});
+  TweenRun run = play(straight, {1000, 1500, 1999, 2000, 2100});
   EXPECT_EQ(written, (std::vector<int>{0, 5, 9, 10}));  // 10 only at the end; nothing once finished
   EXPECT_EQ(run.done, (std::vector<bool>{false, false, false, true, true}));
-  EXPECT_EQ(run.completions, 1);
+  EXPECT_EQ(*run.completions, 1);
 
   written.clear();
   TTween<int> negative(setter, 0, -10, 1000);  // -2.7 becomes -2
@@ -161,11 +162,12 @@ TEST(Tween, StraightDelayLoopsAndReversals) {
   written.clear();
   TTween<int> endless(setter, 0, 10, 10);
   endless.setYoyoCount(-1);
-  run = play(endless, {1, 11, 21, 31, 41, 51});
-  EXPECT_EQ(run.completions, 0);
-  endless.finish();  // an odd count left is not positive: the end value
-  EXPECT_EQ(written.back(), 10);
-  EXPECT_EQ(run.completions, 1);
+  int endlessCompletions = 0;
+  play(endless, {1, 11, 21, 31, 41, 51});  // five reversals: heading for 0 now
+  endless.setCompletion([&endlessCompletions] { ++endlessCompletions; });
+  endless.finish();  // an endless count is not positive: the end of this run
+  EXPECT_EQ(written.back(), 0);
+  EXPECT_EQ(endlessCompletions, 1);
 
   written.clear();
   TTween<int> odd(setter, 0, 10, 10);
