@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "display/display_module.h"
+#include "display/tween_registry.h"
 #include "render/png_writer.h"
 #include "script/velmora.h"
 #include "text/text_module.h"
@@ -29,6 +30,7 @@ std::unique_ptr<CVelmora> buildEngine(CMainWindow& window) {
 EngineParts engineParts() {
   EngineParts parts;
   parts.engineFactory = [](CMainWindow& window) -> std::unique_ptr<IEngineCore> { return buildEngine(window); };
+  parts.tweenUpdate = [](uint32_t now) { CTweenRegistry::instance().update(now); };
   parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
     return writePng(path, pixels, width, height, pitch, false);
   };

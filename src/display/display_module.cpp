@@ -5,8 +5,12 @@
 #include "app/core/dynamic_variables.h"
 #include "app/core/input.h"
 #include "display/display_service.h"
+#include "display/animation_commands.h"
 #include "display/display_system.h"
+#include "display/effect_lists.h"
 #include "display/layer_commands.h"
+#include "display/transition_commands.h"
+#include "display/tween_commands.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
 #include "render/image_loaders.h"
@@ -31,6 +35,9 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
       [loaders](ISurface& surface, const std::string& name) { return loaders->loadFile(&surface, name); }, cacheLimit);
 
   registerLayerCommands(engine, *raw, surfaces);
+  registerTweenCommands(engine, *raw, surfaces, std::make_shared<CEffectLists>());
+  registerAnimationCommands(engine, *raw, surfaces);
+  registerTransitionCommands(engine, *raw, loadPicture);
   engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
   engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window)));
   return false;

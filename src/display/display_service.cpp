@@ -1,9 +1,12 @@
 #include "display/display_service.h"
 
 #include "display/display_system.h"
+#include "display/tween_registry.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/surface_manager.h"
+
+CDisplayService::~CDisplayService() { CTweenRegistry::instance().clear(); }
 
 void CDisplayService::render() { display_->render(); }
 
@@ -16,6 +19,17 @@ void CDisplayService::resetScene() {
   // The old tree held the only uses of the pictures.
   surfaces_->clear();
 }
+
+bool CDisplayService::layerFinished(const std::string& layer) {
+  const auto* node = dynamic_cast<const CVelmoraLayer*>(display_->getRoot().find(layer).get());
+  return !node || (!node->isTweening() && !node->attachedState());
+}
+
+bool CDisplayService::hasTransition() { return display_->transition().running(); }
+
+void CDisplayService::finishTransition() { display_->transition().finish(); }
+
+void CDisplayService::freezePicture(int32_t ms) { display_->transition().freeze(ms); }
 
 void CDisplayService::setLayerVisible(const std::string& id, bool visible) {
   if (id.empty()) return;

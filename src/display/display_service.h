@@ -18,12 +18,19 @@ class CDisplayService : public IDisplayService {
                   platform::CPlatformWindow& window)
       : display_(std::move(display)), surfaces_(std::move(surfaces)), window_(window) {}
 
+  // The tweens move this display's layers: they go with it.
+  ~CDisplayService() override;
+
   CDisplaySystem& displaySystem() const { return *display_; }
 
   void render() override;
   void resize() override;
   bool usesSoftwareRenderer() const override;
   void resetScene() override;
+  bool layerFinished(const std::string& layer) override;
+  bool hasTransition() override;
+  void finishTransition() override;
+  void freezePicture(int32_t ms) override;
   void setLayerVisible(const std::string& id, bool visible) override;
 
   std::optional<std::pair<std::int32_t, std::int32_t>> screenSize() override;

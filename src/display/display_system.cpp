@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/core/dynamic_variables.h"
 #include "app/core/input.h"
@@ -49,6 +51,9 @@ bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loade
     bar->setImage(barSurface_);
   }
   if (!settings.sidePicture.empty() && loader) sidePicture_ = loader(settings.sidePicture);
+  if (transition_.create(renderer_, sceneWidth_, sceneHeight_, [this]() -> CVelmoraLayer& { return *root_; })) {
+    return true;
+  }
   fitToWindow();
   return false;
 }
@@ -87,6 +92,13 @@ void CDisplaySystem::tileSidePicture() {
 }
 
 void CDisplaySystem::resetScene() {
+  // Tweens of the old tree would keep its layers moving unseen.
+  std::vector<std::string> ids;
+  root_->collectIds("", ids);
+  for (const std::string& id : ids) {
+    if (auto* node = dynamic_cast<CVelmoraLayer*>(root_->find(id).get())) node->stopTweens();
+  }
+  root_->stopTweens();
   root_ = std::make_shared<CVelmoraLayer>(renderer_);
 }
 
@@ -101,7 +113,9 @@ void CDisplaySystem::render() {
     renderer_->clear();
   }
   root_->render(fit_.screen, 255.0f);
+  transition_.draw(fit_.screen);
   for (auto& bar : bars_) bar->render(identity_, 255.0f);
+  transition_.drawFrozen();
   renderer_->present();
 }
 

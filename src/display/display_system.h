@@ -10,6 +10,7 @@
 
 #include "display/core/matrix_2d.h"
 #include "display/screen_fit.h"
+#include "display/transition.h"
 
 namespace platform {
 class CPlatformWindow;
@@ -61,6 +62,10 @@ class CDisplaySystem {
   void resize();
   // A new empty root layer in place of the old tree.
   void resetScene();
+  // flip: the back page becomes the front page now.
+  void commitScene() { transition_.commit(); }
+  CTransition& transition() { return transition_; }
+  const std::shared_ptr<CVelmoraLayer>& getRootPointer() const { return root_; }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
@@ -90,4 +95,5 @@ class CDisplaySystem {
   int sceneHeight_ = 0;
   bool crop_ = false;
   int clearCountdown_ = 2;
+  CTransition transition_;
 };

@@ -269,5 +269,17 @@ void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::share
     if (!layer) e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
-  engine.registerCommand("flip", [d](CVelmora&, const CScriptBlock&, bool) { d->getRoot().commit(); });
+  engine.registerCommand("flip", [d](CVelmora&, const CScriptBlock&, bool) { d->commitScene(); });
 }
+
+// What the animation, tween and transition commands share with these.
+std::string layerMessagePrefix(CVelmora& e, const CScriptBlock& block, const char* key) {
+  return prefix(e, block, key);
+}
+int percentToScale(int percent) { return scaleFromPercent(percent); }
+void applyLayerProperties(IDisplayObject& target, const CScriptBlock& block) { applyProperties(target, block); }
+void deleteLayersOf(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+                    bool replay) {
+  deleteLayers(e, display, surfaces, block, replay);
+}
+void recordLayerProperties(CVelmora& e, const CScriptBlock& block) { recordProperties(e, block); }

@@ -6,3 +6,7 @@ inline constexpr const char* kLayerFileNotFoundMessage = "指定されたファ�
 inline constexpr const char* kLayerNotFoundMessage = "指定されたレイヤーが見つかりません。";
 inline constexpr const char* kLayerNoSurfaceMessage = "このレイヤーにはサーフェイスがありません。";
 inline constexpr const char* kLayerNoPixelAccessMessage = "このレイヤーはピクセル操作できません。";
+inline constexpr const char* kAnimationNotFoundMessage = "指定されたアニメーションが見つかりません。";
+inline constexpr const char* kRuleNotLoadedMessage = "エクスターナルトランジション用のルール画像が読み込めません。";
+inline constexpr const char* kRuleNotGreyMessage =
+    "エクスターナルトランジション用のルール画像のフォーマットがグレースケールではありません。";

@@ -1,5 +1,7 @@
 #include "display/velmora_layer.h"
 
+#include "display/tween_registry.h"
+
 std::shared_ptr<CLayerSet> CVelmoraLayer::createSet(std::shared_ptr<IDisplayObject> object) const {
   switch (getKind()) {
     case KIND_OBJECT:
@@ -57,4 +59,31 @@ void CVelmoraLayer::suspendDragging(bool on) {
       dragSuspended_[page] = false;
     }
   }
+}
+
+void CVelmoraLayer::stopTweens() {
+  const std::vector<int32_t> keys = std::move(tweens_);
+  tweens_.clear();
+  for (int32_t key : keys) CTweenRegistry::instance().stopTween(key);
+}
+
+void CVelmoraLayer::finishTweens() {
+  // Completions may start new tweens here: those stay.
+  const std::vector<int32_t> keys = std::move(tweens_);
+  tweens_.clear();
+  for (int32_t key : keys) CTweenRegistry::instance().finishTween(key);
+}
+
+bool CVelmoraLayer::isTweening() const {
+  const CTweenRegistry& registry = CTweenRegistry::instance();
+  for (int32_t key : tweens_) {
+    if (registry.isActive(key)) return true;
+  }
+  for (const TChildren* page : {&getFrontChildren(), &getBackChildren()}) {
+    for (const auto& [id, child] : *page) {
+      const auto* node = dynamic_cast<const CVelmoraLayer*>(child.get());
+      if (node && node->isTweening()) return true;
+    }
+  }
+  return false;
 }

@@ -51,6 +51,15 @@ class CVelmoraLayer : public CLayerSet {
   // the call to all their children.
   void suspendDragging(bool on);
 
+  // The tweens started on this layer (keys of the tween registry).
+  void addTween(int32_t key) { tweens_.push_back(key); }
+  // Stops (no end value, no completion) or finishes (end value and
+  // completion) every remembered tween that still runs, and forgets them.
+  void stopTweens();
+  void finishTweens();
+  // A remembered tween still runs here or on a child of either page.
+  bool isTweening() const;
+
  protected:
   std::shared_ptr<CLayerSet> createSet(std::shared_ptr<IDisplayObject> object) const override;
 
@@ -59,4 +68,5 @@ class CVelmoraLayer : public CLayerSet {
   int32_t restoreAlpha_ = 255;
   bool directWrite_ = false;
   bool dragSuspended_[2] = {false, false};
+  std::vector<int32_t> tweens_;
 };

@@ -66,9 +66,12 @@ void registerControlCommands(CVelmora& engine) {
     }
     e.execute(command, replay);
   });
+  // How long the picture shown before a reset takes to fade out.
+  constexpr int32_t kResetFadeMilliseconds = 1000;
   engine.registerCommand("reset", [](CVelmora& e, const CScriptBlock&, bool) {
     e.services().save().writeGlobals(true);
     e.initialise();
+    e.services().display().freezePicture(kResetFadeMilliseconds);
     // The frozen picture fades out while the boot script starts over.
     e.setState(CVelmora::STATE_TRANSITION);
   });

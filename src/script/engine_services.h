@@ -31,6 +31,9 @@ class ITextService {
   // Finishes every appearance effect at once.
   virtual void completeAppearance() {}
   virtual void showClickGlyph() {}
+  // The current message layer finishes its appearance effects and shows
+  // (true) or hides itself with its show or hide effect list.
+  virtual void playShowEffect(bool /*show*/) {}
   virtual void removeClickGlyph() {}
   // Entering and leaving the hidden mode (and the backlog).
   virtual void hideMessageLayers() {}
@@ -66,6 +69,9 @@ class IDisplayService {
   virtual bool hasTransition() { return false; }
   // Cancels the current transition and shows its end.
   virtual void finishTransition() {}
+  // Keeps the picture shown last over the screen and fades it out over ms
+  // as the current transition (reset).
+  virtual void freezePicture(int32_t /*ms*/) {}
   // A new empty scene: every layer of the old one is gone and the caches
   // are emptied (the engine's initialisation on reset).
   virtual void resetScene() {}

@@ -20,14 +20,16 @@ struct Shot {
   }
 };
 
-Shot shoot(const std::string& script, const std::function<void(const TempFolder&)>& prepare = {}) {
+Shot shoot(const std::string& script, const std::function<void(const TempFolder&)>& prepare = {}, int frames = 3,
+           int shotFrame = 2) {
   TempFolder game;
   if (prepare) prepare(game);
   game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
   game.write("main.iet", "[&linetag allow=0]\n" + script + "[stop]\n");
   const std::string path = game.str() + "/shot.png";
   Shot shot;
-  shot.run = runVelmora("--headless --fixed-step --frames 3 --snapshot 2:" + path + " " + game.str());
+  shot.run = runVelmora("--headless --fixed-step --frames " + std::to_string(frames) + " --snapshot " +
+                        std::to_string(shotFrame) + ":" + path + " " + game.str());
   shot.image = decodePng(path);
   return shot;
 }
@@ -91,14 +93,23 @@ TEST(LayerCommands, DeleteWithoutIdClearsBothPages) {
 
 TEST(LayerCommands, ResetStartsANewScene) {
   // The first pass leaves a marker file and a shown layer, then resets.
-  Shot shot = shoot(
+  const std::string script =
       "[var name=f.second system=file_exist file=marker.txt]\n"
       "[var name=f.n system=get_layer_info]\n[var name=t.count data=$f.n.size]\n"
       "[if estimate=$f.second==0]\n"
       "[file command=copy src=main.iet dst=marker.txt]\n"
-      "[lyc id=a color=FF0000 width=64 height=48]\n[flip]\n[reset]\n"
+      "[lyc id=a color=FF0000 width=64 height=48]\n[flip]\n[wait time=0]\n[reset]\n"
       "[/if]\n"
-      "[lyprop id=a left=1]\n");
+      "[lyprop id=a left=1]\n";
+  // The picture shown before the reset (frame 1) fades out over 1000 ms
+  // from frame 3 (a tween made in frame 2), the new scene's black below.
+  Shot fading = shoot(script, {}, 31, 30);
+  ASSERT_FALSE(fading.image.failed) << fading.run.err;
+  const int alpha = static_cast<int>(255 - 255.0 * ((30 * 1000 / 60) - (3 * 1000 / 60)) / 1000);
+  EXPECT_EQ(fading.rgb(0, 0), static_cast<uint32_t>(255 * alpha >> 8) << 16);
+  EXPECT_EQ(fading.run.count("data=\"$f.n.size\"(0)"), 1u) << fading.run.err;  // the script waits for the fade
+
+  Shot shot = shoot(script, {}, 70, 69);
   ASSERT_FALSE(shot.image.failed) << shot.run.err;
   EXPECT_EQ(shot.run.count("data=\"$f.n.size\"(0)"), 2u) << shot.run.err;
   EXPECT_TRUE(shot.run.logged("指定されたレイヤーが見つかりません。")) << shot.run.err;

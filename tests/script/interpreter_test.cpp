@@ -227,7 +227,10 @@ TEST(Interpreter, AutomaticModeAdvancesAfterTheWait) {
 
 TEST(Interpreter, ResetStartsTheBootScriptAgain) {
   TempFolder game = traceGame("[var name=t.start data=1]\n[reset]\n");
-  VelmoraRun run = playGame(game, 6);
+  // Each reset first fades the last picture out over a second (60 frames).
+  VelmoraRun run = playGame(game, 58);
+  EXPECT_EQ(run.count("var data=\"1\" name=\"t.start\""), 1u) << run.err;
+  run = playGame(game, 130);
   EXPECT_GE(run.count("var data=\"1\" name=\"t.start\""), 3u) << run.err;
 }
 

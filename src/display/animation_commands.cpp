@@ -1,0 +1,89 @@
+#include "display/animation_commands.h"
+
+#include "display/animation_layer.h"
+#include "display/display_system.h"
+#include "display/layer_commands.h"
+#include "display/layer_messages.h"
+#include "display/velmora_layer.h"
+#include "render/graphics_renderer.h"
+#include "render/surface.h"
+#include "render/surface_manager.h"
+#include "script/velmora.h"
+#include "storage/game_text.h"
+#include "app/core/ini.h"
+
+namespace {
+
+// The image layer of one frame, or null after logging why not.
+std::shared_ptr<ILayer> buildFrame(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces,
+                                   const CScriptBlock& block) {
+  std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
+  if (!image) {
+    e.log(LOG_ERROR, layerMessagePrefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+    return nullptr;
+  }
+  std::shared_ptr<ISurface> mask;
+  if (block.has("mask")) {
+    mask = surfaces.getSurface(block.get("mask"));
+    if (!mask) {
+      e.log(LOG_ERROR, layerMessagePrefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
+      surfaces.releaseSurface(image);
+      return nullptr;
+    }
+  }
+  image->economize();
+  std::shared_ptr<ILayer> layer = display.getRenderer()->createLayer();
+  layer->setImage(image);
+  if (mask) layer->setMask(mask);
+  layer->setAnchorX(layer->getWidth() / 2);
+  layer->setAnchorY(layer->getHeight() / 2);
+  applyLayerProperties(*layer, block);
+  return layer;
+}
+
+void animeCommand(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+                  bool replay) {
+  const std::string mode = block.get("mode");
+  const std::string id = block.get("id");
+  std::shared_ptr<ILayer> frame;
+  if (mode != "end") {
+    frame = buildFrame(e, display, surfaces, block);
+    if (!frame) return;
+  }
+  std::shared_ptr<CAnimationLayer> animation;
+  if (std::shared_ptr<CLayerSet> node = display.getRoot().find(id)) {
+    animation = std::dynamic_pointer_cast<CAnimationLayer>(node->getWritableBackDisplay());
+  }
+  if (mode != "init" && !animation) {
+    e.log(LOG_ERROR, layerMessagePrefix(e, block, "id") + gameText(kAnimationNotFoundMessage));
+    return;
+  }
+  const auto time = static_cast<uint32_t>(leadingInteger(block.get("time")));
+  if (mode == "init") {
+    animation = std::make_shared<CAnimationLayer>();
+    animation->setFirstFrame(frame);
+    deleteLayersOf(e, display, surfaces, block, replay);
+    display.getRoot().setChild(id, std::make_shared<CVelmoraLayer>(display.getRenderer(),
+                                                                   std::shared_ptr<IDisplayObject>(animation)));
+  } else if (mode == "add") {
+    animation->setFrame(time, frame);
+  } else if (mode == "end") {
+    animation->setFrame(time, nullptr);
+  }
+  if (replay) return;
+  auto& recorded = e.layerReplay()[id];
+  if (mode == "init") recorded.clear();
+  recorded.push_back(block);
+}
+
+}  // namespace
+
+void registerAnimationCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
+  CDisplaySystem* d = &display;
+  engine.registerCommand("anime", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+    animeCommand(e, *d, *surfaces, block, replay);
+  });
+  engine.registerCommand("animedel", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+    deleteLayersOf(e, *d, *surfaces, block, replay);
+  });
+}

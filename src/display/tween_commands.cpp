@@ -1,0 +1,201 @@
+#include "display/tween_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "display/display_system.h"
+#include "display/effect_lists.h"
+#include "display/layer_commands.h"
+#include "display/layer_messages.h"
+#include "display/tween_queue.h"
+#include "display/tween_registry.h"
+#include "display/velmora_layer.h"
+#include "script/velmora.h"
+#include "storage/game_text.h"
+#include "app/core/ini.h"
+
+namespace {
+
+constexpr const char* kParamNames[] = {"left", "top", "alpha", "xscale", "yscale", "rotate"};
+constexpr int kParamXScale = 3;
+constexpr int kParamYScale = 4;
+
+// 0-5 for the property names, CTweenInfo::PARAM_NONE for any other.
+int paramFromName(const std::string& name) {
+  for (int i = 0; i < 6; ++i) {
+    if (name == kParamNames[i]) return i;
+  }
+  return CTweenInfo::PARAM_NONE;
+}
+
+bool isScale(int param) { return param == kParamXScale || param == kParamYScale; }
+
+bool isOn(const CScriptBlock& block, const char* key) { return block.has(key) && block.get(key) != "0"; }
+
+TTween<int>::TSetter setterOf(const std::shared_ptr<CVelmoraLayer>& layer, int param) {
+  switch (param) {
+    case 0: return [layer](int v) { layer->setX(v); };
+    case 1: return [layer](int v) { layer->setY(v); };
+    case 2: return [layer](int v) { layer->setAlpha(v); };
+    case 3: return [layer](int v) { layer->setXScale(v); };
+    case 4: return [layer](int v) { layer->setYScale(v); };
+    default: return [layer](int v) { layer->setRotate(v); };
+  }
+}
+
+// The tween commands' state: the sequence open between tweenset and
+// /tweenset and the ids its tweens move.
+struct CTweenSet {
+  std::unique_ptr<CTweenQueue> queue;
+  std::vector<std::shared_ptr<CVelmoraLayer>> targets;
+};
+
+class CTweenCommands {
+ public:
+  CTweenCommands(CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
+                 std::shared_ptr<CEffectLists> effects)
+      : display_(display), surfaces_(std::move(surfaces)), effects_(std::move(effects)) {}
+
+  // The layer at id, "!" for the root; null after logging.
+  std::shared_ptr<CVelmoraLayer> target(CVelmora& e, const CScriptBlock& block) {
+    const std::string id = block.get("id");
+    std::shared_ptr<CVelmoraLayer> layer =
+        id == "!" ? display_.getRootPointer() : std::dynamic_pointer_cast<CVelmoraLayer>(display_.getRoot().find(id));
+    if (!layer) e.log(LOG_WARNING, layerMessagePrefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    return layer;
+  }
+
+  void lytween(CVelmora& e, const CScriptBlock& block, bool replay) {
+    std::shared_ptr<CVelmoraLayer> layer = target(e, block);
+    if (!layer) return;
+    const int param = paramFromName(block.get("param"));
+    if (param == CTweenInfo::PARAM_NONE) return;
+    const int easing = easingFromName(block.get("ease"));
+    int from = leadingInteger(block.get("from"));
+    int to = leadingInteger(block.get("to"));
+    if (isScale(param)) {
+      from = percentToScale(from);
+      to = percentToScale(to);
+    }
+    const int duration = leadingInteger(block.get(block.has("time") ? "time" : "msec"));
+    auto tween = std::make_unique<TTween<int>>(setterOf(layer, param), from, to, duration,
+                                               leadingInteger(block.get("delay")));
+    if (!set_.queue) setterOf(layer, param)(from);
+    tween->setEasing(easing < 0 ? 0 : easing);
+    int32_t loops = 0, yoyos = 0;
+    if (block.has("loop") || block.has("repeat")) {
+      loops = leadingInteger(block.get(block.has("loop") ? "loop" : "repeat"));
+      tween->setLoopCount(loops);
+    } else {
+      yoyos = leadingInteger(block.get("yoyo"));
+      tween->setYoyoCount(yoyos);
+    }
+    const bool deleting = isOn(block, "delete");
+    if (isOn(block, "sync")) {
+      tween->setCompletion([&e] {
+        if (e.state() == CVelmora::STATE_WAIT) e.resume();
+      });
+      e.setState(CVelmora::STATE_WAIT);
+    } else if (deleting) {
+      CDisplaySystem* display = &display_;
+      std::shared_ptr<CSurfaceManager> surfaces = surfaces_;
+      tween->setCompletion([&e, display, surfaces, block] { deleteLayersOf(e, *display, *surfaces, block, false); });
+    } else if (block.has("file") || block.has("label") || block.has("handler")) {
+      tween->setCompletion([&e, block] { e.runEventCommand(block); });
+    }
+    if (set_.queue) {
+      set_.queue->append(std::move(tween));
+      set_.targets.push_back(layer);
+    } else {
+      layer->addTween(CTweenRegistry::instance().add(std::move(tween)));
+    }
+    if (replay) return;
+    if (loops == -1 || yoyos == -1 || deleting) {
+      e.layerReplay()[block.get("id")].push_back(block);
+      return;
+    }
+    // Loading restores the state the tween ends in.
+    CScriptBlock end;
+    end.setName("lyprop");
+    end.set("id", block.get("id"));
+    end.set(block.get("param"), block.get(loops == 0 && yoyos % 2 != 0 ? "from" : "to"));
+    recordLayerProperties(e, end);
+  }
+
+  void lytweendel(CVelmora& e, const CScriptBlock& block, bool replay) {
+    std::shared_ptr<CVelmoraLayer> layer = target(e, block);
+    if (!layer) return;
+    layer->finishTweens();
+    if (replay) return;
+    auto found = e.layerReplay().find(block.get("id"));
+    if (found == e.layerReplay().end()) return;
+    std::erase_if(found->second, [](const CScriptBlock& recorded) { return recorded.name() == "lytween"; });
+  }
+
+  void openSet() {
+    if (!set_.queue) set_.queue = std::make_unique<CTweenQueue>();
+  }
+
+  void closeSet() {
+    if (!set_.queue) return;
+    const int32_t key = CTweenRegistry::instance().add(std::move(set_.queue));
+    for (const auto& layer : set_.targets) layer->addTween(key);
+    set_ = CTweenSet{};
+  }
+
+  void scetween(CVelmora& e, const CScriptBlock& block) {
+    const std::string mode = block.get("mode");
+    if (mode != "init" && mode != "add") return;
+    const std::string type = block.get("type");
+    CEffectLists::TList* list = effects_->list(e.modes().currentMessageLayer, type);
+    if (!list) return;
+    if (mode == "init") {
+      list->clear();
+      return;
+    }
+    CTweenInfo info;
+    std::string param = block.get("param");
+    if (param.rfind("entire", 0) == 0) {
+      info.entire = true;
+      param.erase(0, 6);
+    }
+    info.param = paramFromName(param);
+    const std::string ease = block.get("ease");
+    if (ease == "none") info.easing = 0;
+    else if (const int code = easingFromName(ease); code >= 0) info.easing = code;
+    info.diff = leadingInteger(block.get("diff"));
+    if (isScale(info.param)) info.diff = percentToScale(info.diff);
+    info.delay = leadingInteger(block.get("delay"));
+    info.time = leadingInteger(block.get(block.has("time") ? "time" : "msec"));
+    info.randomdelay = isOn(block, "randomdelay");
+    info.out = !(type == "in" || type == "show" || type == "backlog_down_in" || type == "backlog_up_in");
+    list->push_back(info);
+  }
+
+ private:
+  CDisplaySystem& display_;
+  std::shared_ptr<CSurfaceManager> surfaces_;
+  std::shared_ptr<CEffectLists> effects_;
+  CTweenSet set_;
+};
+
+}  // namespace
+
+void registerTweenCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
+                           std::shared_ptr<CEffectLists> effects) {
+  auto commands = std::make_shared<CTweenCommands>(display, std::move(surfaces), std::move(effects));
+  engine.registerCommand("lytween", [commands](CVelmora& e, const CScriptBlock& block, bool replay) {
+    commands->lytween(e, block, replay);
+  });
+  engine.registerCommand("lytweendel", [commands](CVelmora& e, const CScriptBlock& block, bool replay) {
+    commands->lytweendel(e, block, replay);
+  });
+  engine.registerCommand("tweenset", [commands](CVelmora&, const CScriptBlock&, bool) { commands->openSet(); });
+  engine.registerCommand("/tweenset", [commands](CVelmora&, const CScriptBlock&, bool) { commands->closeSet(); });
+  engine.registerCommand("scetween",
+                         [commands](CVelmora& e, const CScriptBlock& block, bool) { commands->scetween(e, block); });
+  // The message layer shows or hides itself with its show or hide list.
+  engine.registerCommand("scein", [](CVelmora& e, const CScriptBlock&, bool) { e.services().text().playShowEffect(true); });
+  engine.registerCommand("sceout",
+                         [](CVelmora& e, const CScriptBlock&, bool) { e.services().text().playShowEffect(false); });
+}
