@@ -7,6 +7,7 @@
 #include "display/display_service.h"
 #include "display/display_system.h"
 #include "display/layer_commands.h"
+#include "display/layer_event_commands.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
 #include "render/image_loaders.h"
@@ -31,6 +32,7 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
       [loaders](ISurface& surface, const std::string& name) { return loaders->loadFile(&surface, name); }, cacheLimit);
 
   registerLayerCommands(engine, *raw, surfaces);
+  registerLayerEventCommands(engine, *raw);  // before the update that raises the events
   engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
   engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window)));
   return false;

@@ -106,7 +106,7 @@ void CLayer::setHandlerEnabled(int kind, bool on) {
 
 void CLayer::beginDrag() {
   if (!draggable_) return;
-  if (handlers_[EVENT_DRAGIN] && handlerEnabled_[EVENT_DRAGIN]) handlers_[EVENT_DRAGIN]();
+  fire(EVENT_DRAGIN);
   dragStartMouse_ = input_ ? input_->getScreenPosition() : CPoint(0, 0);
   dragStartPosition_ = CPoint(getX(), getY());
 }
