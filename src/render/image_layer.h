@@ -27,7 +27,8 @@ class CLayer : public ILayer, public CDisplayObject {
   int getBottom() const override;
 
   // A new layer on the same renderer; with copyValues the display
-  // properties, image, mask, parameters and handlers too.
+  // properties, image, mask, parameters and handlers too, and the pointer
+  // state and prepared picture, so that the copy carries on in its place.
   std::shared_ptr<IDisplayObject> clone(bool copyValues) const override;
   void setVisible(bool on) override;
 

@@ -18,9 +18,15 @@ std::filesystem::path gameFolder() {
   return std::filesystem::path(VELMORA_SOURCE_DIR) / "games" / "fixtures" / "event_menu";
 }
 
-uint32_t rgb(const DecodedPng& image, int x, int y) {
+// Whether the pixel is the colour 0xRRGGBB, give or take the rounding of
+// the blend (a channel may come out one lower).
+bool is(const DecodedPng& image, int x, int y, uint32_t colour) {
   const uint8_t* p = image.pixel(x, y);
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  for (int channel = 0; channel < 3; ++channel) {
+    const int want = static_cast<int>(colour >> (16 - 8 * channel) & 0xFF);
+    if (p[channel] > want || p[channel] + 1 < want) return false;
+  }
+  return true;
 }
 
 TEST(EventMenu, WalkThroughTheMenu) {
@@ -57,21 +63,21 @@ TEST(EventMenu, WalkThroughTheMenu) {
   EXPECT_FALSE(run.logged("main.iet(64): exit")) << "the disabled Quit button ran its handler";
 
   constexpr uint32_t kBackground = 0x182838, kHover = 0xE6B428, kStart = 0x2878C8, kLoad = 0x28A064;
-  EXPECT_EQ(rgb(shot[15], 105, 75), kHover);  // Start lit
-  EXPECT_EQ(rgb(shot[15], 105, 125), kLoad);
-  EXPECT_EQ(rgb(shot[25], 105, 75), kStart);  // the light moved to Load
-  EXPECT_EQ(rgb(shot[25], 105, 125), kHover);
-  EXPECT_EQ(rgb(shot[35], 25, 25), 0x00FF00u);  // Load's mark
-  EXPECT_EQ(rgb(shot[45], 25, 25), 0x00FF00u);  // Quit did nothing
-  EXPECT_EQ(rgb(shot[65], 25, 25), 0xFFFFFFu);  // Start's mark
-  EXPECT_EQ(rgb(shot[65], 105, 75), kHover);
-  EXPECT_EQ(rgb(shot[65], 105, 125), kLoad);
-  EXPECT_EQ(rgb(shot[65], 100, 60), kBackground);  // a transparent corner
+  EXPECT_TRUE(is(shot[15], 105, 75, kHover));  // Start lit
+  EXPECT_TRUE(is(shot[15], 105, 125, kLoad));
+  EXPECT_TRUE(is(shot[25], 105, 75, kStart));  // the light moved to Load
+  EXPECT_TRUE(is(shot[25], 105, 125, kHover));
+  EXPECT_TRUE(is(shot[35], 25, 25, 0x00FF00u));  // Load's mark
+  EXPECT_TRUE(is(shot[45], 25, 25, 0x00FF00u));  // Quit did nothing
+  EXPECT_TRUE(is(shot[65], 25, 25, 0xFFFFFFu));  // Start's mark
+  EXPECT_TRUE(is(shot[65], 105, 75, kHover));
+  EXPECT_TRUE(is(shot[65], 105, 125, kLoad));
+  EXPECT_TRUE(is(shot[65], 100, 60, kBackground));  // a transparent corner
   // The knob's centre went from (31.5, 211.5) to (101.5, 181.5).
-  EXPECT_EQ(rgb(shot[65], 31, 211), 0xDC3C3Cu);
-  EXPECT_EQ(rgb(shot[85], 31, 211), kBackground);
-  EXPECT_EQ(rgb(shot[85], 101, 181), 0xDC3C3Cu);
-  EXPECT_EQ(rgb(shot[95], 160, 120), 0x141414u);  // left the menu
+  EXPECT_TRUE(is(shot[65], 31, 211, 0xDC3C3Cu));
+  EXPECT_TRUE(is(shot[85], 31, 211, kBackground));
+  EXPECT_TRUE(is(shot[85], 101, 181, 0xDC3C3Cu));
+  EXPECT_TRUE(is(shot[95], 160, 120, 0x141414u));  // left the menu
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ const char* kScene =
     "[flip]\n"
     "[stop]\n"
     "[trace note=passed-the-stop]\n"
-    "*jumped\n[trace note=jumped]\n[stop]\n";
+    "*jumped\n[trace note=jumped]\n[stop]\n"
+    // The hover handlers change the layer they watch: its new page must not
+    // greet the pointer a second time.
+    "*over\n[trace note=over]\n[lyprop id=hov alpha=200]\n[flip]\n[return]\n"
+    "*out\n[trace note=out]\n[lyprop id=hov alpha=255]\n[flip]\n[return]\n";
 
 struct PointerCase {
   const char* what;
@@ -107,7 +111,7 @@ TEST(LayerEvents, PointerPathsRunTheirHandlers) {
       {"a jump, then a call returns to the new stop", "10 click 8 33\n20 click 12 12", "jumped btn"},
   };
   TempFolder game = makeGame(std::string(kScene) +
-                             handlerLabels({"bg", "btn", "din", "drg", "dout", "never", "over", "out", "p1", "p2",
+                             handlerLabels({"bg", "btn", "din", "drg", "dout", "never", "p1", "p2",
                                             "q1", "q2", "rot", "keyA"}));
   std::vector<uint32_t> pixels(20 * 10);
   for (int y = 0; y < 10; ++y) {
@@ -210,7 +214,7 @@ TEST(LayerEvents, BadHandlersNeitherCrashNorLeak) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string trace = traceOf(run);
   EXPECT_EQ(trace.rfind("self ", 0), 0u) << trace;
-  EXPECT_EQ(run.count("trace note=\"m\""), 2000u);
+  EXPECT_EQ(run.count("trace handler=\"trace\" id=\"many."), 2000u);
   EXPECT_TRUE(run.logged("[setonclick file=\"main.iet\" label=\"missing\"] 指定された場所は見つかりません。")) << run.err;
   EXPECT_FALSE(run.logged("指定されたレイヤーが見つかりません"));
 }
