@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,11 @@ constexpr const char* kSystemIni = "[WINDOWS]\nWIDTH=100\nHEIGHT=80\nCHARSET=utf
 
 // The handlers that ran, in order, separated by spaces.
 std::string traceOf(const VelmoraRun& run) {
-  static const std::regex note("trace note=\"([^\"]*)\"");
+  const std::string mark = "trace note=\"";
   std::string trace;
-  for (auto it = std::sregex_iterator(run.err.begin(), run.err.end(), note); it != std::sregex_iterator(); ++it) {
-    trace += (trace.empty() ? "" : " ") + (*it)[1].str();
+  for (size_t at = run.err.find(mark); at != std::string::npos; at = run.err.find(mark, at)) {
+    at += mark.size();
+    trace += (trace.empty() ? "" : " ") + run.err.substr(at, run.err.find('"', at) - at);
   }
   return trace;
 }
@@ -210,7 +210,9 @@ TEST(LayerEvents, BadHandlersNeitherCrashNorLeak) {
   }
   script += "[flip]\n[stop]\n*suicide\n[trace note=self]\n[lydel id=self]\n[return]\n";
   TempFolder game = makeGame(script);
-  const VelmoraRun run = playGame(game, 40, "10 click 5 5\n12 click 5 5\n20 click 52 2\n30 click 21 21\n");
+  // Frames to spare: the run stops early when its frames take longer than
+  // their share of time, which a slow (sanitizer) build may reach.
+  const VelmoraRun run = playGame(game, 600, "10 click 5 5\n12 click 5 5\n20 click 52 2\n30 click 21 21\n");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string trace = traceOf(run);
   EXPECT_EQ(trace.rfind("self ", 0), 0u) << trace;
