@@ -9,6 +9,7 @@
 #include "display/display_system.h"
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
+#include "display/layer_event_commands.h"
 #include "display/transition_commands.h"
 #include "display/tween_commands.h"
 #include "render/engine_image_loaders.h"
@@ -38,6 +39,7 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
   registerTweenCommands(engine, *raw, surfaces, std::make_shared<CEffectLists>());
   registerAnimationCommands(engine, *raw, surfaces);
   registerTransitionCommands(engine, *raw, loadPicture);
+  registerLayerEventCommands(engine, *raw);  // before the update that raises the events
   engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
   engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window)));
   return false;

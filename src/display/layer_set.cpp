@@ -118,12 +118,15 @@ void CLayerSet::updateChildren(const CMatrix2D& matrix, float opacity) {
   // The update recomputes the children's world matrices and so clears the
   // flag of a child that moved: remember it for the render pass.
   if (intermediate_ && anyChildDirty(back)) intermediateStale_ = true;
-  // Handlers run by the update may change the tree: walk a copy.
-  for (const auto& child : childSnapshot(back)) {
+  // Handlers run by the update may change the tree: walk a copy. The
+  // topmost child, the last in id order, is asked first, so that its
+  // events come before those of the layers it covers.
+  const std::vector<std::shared_ptr<CLayerSet>> children = childSnapshot(back);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
     if (back) {
-      child->updateBack(matrix, opacity);
+      (*child)->updateBack(matrix, opacity);
     } else {
-      child->update(matrix, opacity);
+      (*child)->update(matrix, opacity);
     }
   }
 }

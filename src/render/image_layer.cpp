@@ -41,6 +41,18 @@ std::shared_ptr<IDisplayObject> CLayer::clone(bool copyValues) const {
     copy->draggable_ = draggable_;
     copy->handlers_ = handlers_;
     copy->handlerEnabled_ = handlerEnabled_;
+    // The copy takes the place of this layer on a page: it goes on with its
+    // pointer state (no second rollover for a pointer that never left, a
+    // running drag goes on) and with its prepared picture, which its copied
+    // dirty flags say is up to date.
+    copy->hover_ = hover_;
+    copy->dragStartMouse_ = dragStartMouse_;
+    copy->dragStartPosition_ = dragStartPosition_;
+    copy->inverseWorldMatrix_ = inverseWorldMatrix_;
+    copy->inverseFresh_ = inverseFresh_;
+    copy->targetRect_ = targetRect_;
+    copy->renderSurface_ = renderSurface_;
+    copy->clipped_ = clipped_;
   }
   return copy;
 }
@@ -106,7 +118,7 @@ void CLayer::setHandlerEnabled(int kind, bool on) {
 
 void CLayer::beginDrag() {
   if (!draggable_) return;
-  if (handlers_[EVENT_DRAGIN] && handlerEnabled_[EVENT_DRAGIN]) handlers_[EVENT_DRAGIN]();
+  fire(EVENT_DRAGIN);
   dragStartMouse_ = input_ ? input_->getScreenPosition() : CPoint(0, 0);
   dragStartPosition_ = CPoint(getX(), getY());
 }

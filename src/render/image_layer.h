@@ -27,7 +27,8 @@ class CLayer : public ILayer, public CDisplayObject {
   int getBottom() const override;
 
   // A new layer on the same renderer; with copyValues the display
-  // properties, image, mask, parameters and handlers too.
+  // properties, image, mask, parameters and handlers too, and the pointer
+  // state and prepared picture, so that the copy carries on in its place.
   std::shared_ptr<IDisplayObject> clone(bool copyValues) const override;
   void setVisible(bool on) override;
 
@@ -77,6 +78,9 @@ class CLayer : public ILayer, public CDisplayObject {
  protected:
   // Also keeps the inverse for the hit test.
   void updateWorldMatrix() override;
+  // The layer events: click, rollover and rollout through the hit test,
+  // and the drag of a draggable layer (image_layer_events.cpp).
+  void onUpdate(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
   // Blends the render surface onto the renderer's target with the layer
   // mode and opacity; the first draw into an intermediate image copies.
   void onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
@@ -86,6 +90,11 @@ class CLayer : public ILayer, public CDisplayObject {
 
  private:
   bool hasAnyHandler() const;
+  // Set and enabled.
+  bool isHandlerActive(int kind) const;
+  // Runs the handler of a kind when it is active. The handler may replace
+  // or clear itself while it runs, so it runs from a copy.
+  void fire(int kind);
   // Clip in use: both its width and height non-zero.
   bool hasClip() const;
   static bool validKind(int kind) { return kind >= 0 && kind < EVENT_KIND_COUNT; }

@@ -89,6 +89,11 @@ class ISoundService {
  public:
   virtual ~ISoundService() = default;
   virtual bool isPlaying(const std::string& /*sound*/) { return false; }
+  // Keeps command with the playing sound: the effect with this id, or the
+  // music without one. When that sound ends the sound module raises it
+  // with CVelmora::runEventCommand. An empty command removes the handler;
+  // a sound that is not playing (every sound, here) is left alone.
+  virtual void setFinishCommand(const std::optional<std::string>& /*id*/, const CScriptBlock& /*command*/) {}
 
   // The var command's answers.
   virtual std::optional<CVarSoundState> music() { return std::nullopt; }

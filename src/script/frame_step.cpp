@@ -6,6 +6,7 @@
 #include "app/core/input.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "script/control_messages.h"
 #include "storage/game_text.h"
 #include "storage/script_place.h"
 
@@ -35,6 +36,7 @@ void CVelmora::frameStep(uint32_t time) {
   frameTime_ = time;
   commandsThisFrame_ = 0;
   frameParticipants_.run(time);
+  runHandlerCalls();
   modeKeys();
   ITextService& text = services_.text();
   IDisplayService& display = services_.display();
@@ -128,7 +130,7 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
       variables_.setInt("s.status.screendirection", direction_);
       variables_.setInt("s.status.screendirectionprevious", previousDirection_);
       previousDirection_ = direction_;
-      if (runEventCommand(eventCommands_[EVENT_DIRECTION_CHANGE]) == 0) return false;
+      if (raiseEvent(EVENT_DIRECTION_CHANGE) == 0) return false;
     }
     if (modes_.rclickMode) {
       if (keyConfig_->isRoleTriggered(Role::ROLE_MENU_CLOSE) || modes_.rclickRequest) {
@@ -240,10 +242,10 @@ void CVelmora::setState(int32_t state) {
       services_.save().writeGlobals(true);
       break;
     case STATE_HIDDEN:
-      runEventCommand(eventCommands_[EVENT_HIDE_IN]);
+      raiseEvent(EVENT_HIDE_IN);
       break;
     case STATE_BACKLOG:
-      runEventCommand(eventCommands_[EVENT_BACKLOG_IN]);
+      raiseEvent(EVENT_BACKLOG_IN);
       break;
     default:
       break;
@@ -258,8 +260,33 @@ void CVelmora::resume() {
     deferredEvents_.pop_front();
     runEventCommand(command);
   }
-  if (leaving == STATE_HIDDEN) runEventCommand(eventCommands_[EVENT_HIDE_OUT]);
-  else if (leaving == STATE_BACKLOG) runEventCommand(eventCommands_[EVENT_BACKLOG_OUT]);
+  if (leaving == STATE_HIDDEN) raiseEvent(EVENT_HIDE_OUT);
+  else if (leaving == STATE_BACKLOG) raiseEvent(EVENT_BACKLOG_OUT);
+}
+
+void CVelmora::callHandler(const CScriptBlock& command, const std::string& place) {
+  if (command.name().empty()) return;
+  const int32_t state = caret_.state;
+  if (state == STATE_TRANSITION || state > STATE_WAIT) {
+    deferredEvents_.push_back(command);
+    return;
+  }
+  handlerCalls_.emplace_back(command, place);
+}
+
+void CVelmora::runHandlerCalls() {
+  if (handlerCalls_.empty()) return;
+  // A call pushes the position, so the last one set up runs first: set
+  // them up from the last raised to the first. A jump drops whatever was
+  // set up before it, so the first raised handler's jump is the one kept.
+  std::vector<std::pair<CScriptBlock, std::string>> calls;
+  calls.swap(handlerCalls_);
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    const CScriptBlock& command = call->first;
+    if (runEventCommand(command) == 0 || !(command.has("file") || command.has("label"))) continue;
+    log(LOG_ERROR, call->second + "[" + command.name() + " file=\"" + command.get("file") + "\" label=\"" +
+                       command.get("label") + "\"] " + gameText(kLocationNotFoundMessage));
+  }
 }
 
 void CVelmora::setAutoMode(bool on, bool forced) {
@@ -270,7 +297,7 @@ void CVelmora::setAutoMode(bool on, bool forced) {
   if (indicator != modes_.indicatorLayers.end()) services_.display().setLayerVisible(indicator->second, on);
   variables_.setInt("s.status.automode", on ? 1 : 0);
   if (!on && caret_.state == STATE_CLICK_WAIT) caret_.deadline = 0;
-  runEventCommand(eventCommands_[on ? EVENT_AUTOMODE_IN : EVENT_AUTOMODE_OUT]);
+  raiseEvent(on ? EVENT_AUTOMODE_IN : EVENT_AUTOMODE_OUT);
 }
 
 void CVelmora::setAutoModeAllowed(bool allowed) {
@@ -283,7 +310,7 @@ void CVelmora::setCommandSkip(bool on, bool forced) {
   if (on && !forced && !skipAllowed_) return;
   commandSkip_ = on;
   variables_.setInt("s.status.commandskip", on ? 1 : 0);
-  runEventCommand(eventCommands_[on ? EVENT_COMMANDSKIP_IN : EVENT_COMMANDSKIP_OUT]);
+  raiseEvent(on ? EVENT_COMMANDSKIP_IN : EVENT_COMMANDSKIP_OUT);
 }
 
 void CVelmora::setControlSkip(bool on, bool forced) {
@@ -291,7 +318,7 @@ void CVelmora::setControlSkip(bool on, bool forced) {
   if (on && !forced && !skipAllowed_) return;
   controlSkip_ = on;
   variables_.setInt("s.status.controlskip", on ? 1 : 0);
-  runEventCommand(eventCommands_[on ? EVENT_CONTROLSKIP_IN : EVENT_CONTROLSKIP_OUT]);
+  raiseEvent(on ? EVENT_CONTROLSKIP_IN : EVENT_CONTROLSKIP_OUT);
 }
 
 void CVelmora::setSkipAllowed(bool allowed) {

@@ -49,6 +49,7 @@ void CVelmora::registerCommands() {
   registerModeCommands(*this);
   registerHostCommands(*this);
   registerVarCommand(*this);
+  registerEngineEventCommands(*this);
 }
 
 const CParsedScript* CVelmora::script(const std::string& file) const {
@@ -74,6 +75,7 @@ bool CVelmora::initialise() {
   caret_.file = boot;
   callStack_.clear();
   deferredEvents_.clear();
+  handlerCalls_.clear();
   debugMode_ = store.getInt("ini.DebugMode");
   debugLevel_ = store.getInt("ini.DebugLevel");
   for (CScriptBlock& command : eventCommands_) command = CScriptBlock{};

@@ -137,6 +137,19 @@ class CVelmora : public IEngineCore {
   bool callStackFull(const CScriptBlock& block);
   void execute(const CScriptBlock& block, bool replay);
   int runEventCommand(const CScriptBlock& command);
+  // The handler call of layer events: while a transition or a transient
+  // state (hidden message layers, backlog, movie, dialog, ...) holds the
+  // interpreter the command waits for resume; otherwise it is run at the
+  // start of the frame step's state loop, after every handler raised before
+  // it, so that the handlers of one frame run in the order they were
+  // raised (the topmost layer's first). A missing target is reported with
+  // place ("file(line): ", where the handler was attached).
+  void callHandler(const CScriptBlock& command, const std::string& place);
+  // Runs the handler a script attached to an engine event. Each subsystem
+  // raises its events here when its state changes: the play modes, hide
+  // and the backlog through setState/resume and the mode switches, the
+  // screen direction in the waiting step.
+  int raiseEvent(Event event) { return runEventCommand(eventCommands_[static_cast<size_t>(event)]); }
   // One step of the running state: the next pending or file block.
   void advance();
 
@@ -213,6 +226,7 @@ class CVelmora : public IEngineCore {
   // The waiting states 1, 3 and 4; true when the frame's work is done.
   bool stepWaiting(uint32_t time, bool& returnNow);
   void modeKeys();
+  void runHandlerCalls();
   void reloadScripts();
   void flushLogRepeats();
   void writeLog(const std::string& line);
@@ -245,6 +259,9 @@ class CVelmora : public IEngineCore {
   std::deque<CCaret> callStack_;
   std::vector<CScriptBlock> eventCommands_;
   std::deque<CScriptBlock> deferredEvents_;
+  // Handler calls raised since the last state loop, with where each was
+  // attached.
+  std::vector<std::pair<CScriptBlock, std::string>> handlerCalls_;
   std::map<int32_t, CScriptBlock> keyPushHandlers_;
   CModeSettings modes_;
   bool autoMode_ = false;
@@ -275,3 +292,4 @@ void registerControlCommands(CVelmora& engine);
 void registerModeCommands(CVelmora& engine);
 void registerHostCommands(CVelmora& engine);
 void registerVarCommand(CVelmora& engine);
+void registerEngineEventCommands(CVelmora& engine);
