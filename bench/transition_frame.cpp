@@ -30,16 +30,15 @@ void BM_RuleMask(benchmark::State& state) {
   std::mt19937 random(7);
   for (uint8_t& value : rule) value = static_cast<uint8_t>(random());
   int32_t threshold = 0;
+  CRuleMask maker;
   const double perFrame = medianSeconds(41, [&] {
-    uint8_t table[256];
-    ruleMaskTable(threshold++ % 256, 32, table);
-    applyRuleMask(table, rule.data(), mask.data(), mask.size());
+    maker.set(threshold++ % 256, 32);
+    maker.apply(rule.data(), mask.data(), mask.size());
     benchmark::ClobberMemory();
   });
   for (auto _ : state) {
-    uint8_t table[256];
-    ruleMaskTable(threshold++ % 256, 32, table);
-    applyRuleMask(table, rule.data(), mask.data(), mask.size());
+    maker.set(threshold++ % 256, 32);
+    maker.apply(rule.data(), mask.data(), mask.size());
     benchmark::ClobberMemory();
   }
   state.counters["ms_per_frame"] = perFrame * 1e3;

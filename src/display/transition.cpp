@@ -123,12 +123,13 @@ void CTransition::finish() {
 }
 
 void CTransition::computeMask() {
-  uint8_t table[256];
-  ruleMaskTable(threshold_, vague_, table);
+  CRuleMask mask;
+  mask.set(threshold_, vague_);
+  const uint8_t* table = mask.table();
   const int width = ruleMask_->getWidth();
   if (ruleMask_->getFormat() == kPixelFormatGrey) {
     for (int y = 0; y < ruleMask_->getHeight(); ++y) {
-      applyRuleMask(table, ruleSource_->getRow(y), ruleMask_->getRow(y), static_cast<size_t>(width));
+      mask.apply(ruleSource_->getRow(y), ruleMask_->getRow(y), static_cast<size_t>(width));
     }
     return;
   }
