@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/cpu_features.h"
+
 void ruleMaskTable(int32_t threshold, int32_t vague, uint8_t table[256]) {
   const int32_t lo = threshold - vague;
   const int32_t hi = threshold + vague;
@@ -38,19 +40,11 @@ uint8_t rampValue(int32_t hi, int32_t width, uint32_t factor, int32_t r) {
   return static_cast<uint8_t>(std::min<uint32_t>(255, ((d << 7) * factor) >> 16));
 }
 
-bool haveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
-
-// Sixteen rule values through the ramp, as 16-bit values.
-__attribute__((target("avx2"), always_inline)) inline __m256i rampAvx2(__m128i values, __m256i his, __m256i widths,
+// Sixteen rule values, widened to 16 bits, through the ramp: the saturating
+// subtraction clamps at 0, the minimum at the band's width.
+__attribute__((target("avx2"), always_inline)) inline __m256i rampAvx2(__m256i values, __m256i his, __m256i widths,
                                                                       __m256i factors) {
-  __m256i d = _mm256_sub_epi16(his, _mm256_cvtepu8_epi16(values));
-  d = _mm256_min_epi16(_mm256_max_epi16(d, _mm256_setzero_si256()), widths);
+  const __m256i d = _mm256_min_epu16(_mm256_subs_epu16(his, values), widths);
   return _mm256_mulhi_epu16(_mm256_slli_epi16(d, 7), factors);
 }
 
@@ -59,14 +53,15 @@ __attribute__((target("avx2"))) size_t applyRampAvx2(int16_t hi, int16_t width, 
   const __m256i his = _mm256_set1_epi16(hi);
   const __m256i widths = _mm256_set1_epi16(width);
   const __m256i factors = _mm256_set1_epi16(static_cast<int16_t>(factor));
+  const __m256i zero = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + i));
-    const __m256i low = rampAvx2(_mm256_castsi256_si128(values), his, widths, factors);
-    const __m256i high = rampAvx2(_mm256_extracti128_si256(values, 1), his, widths, factors);
-    // The pack works within 128-bit halves: put the quarters back in order.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    // Widening and packing both work within 128-bit halves, so the order
+    // comes back as it was.
+    const __m256i low = rampAvx2(_mm256_unpacklo_epi8(values, zero), his, widths, factors);
+    const __m256i high = rampAvx2(_mm256_unpackhi_epi8(values, zero), his, widths, factors);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
   }
   return i;
 }
@@ -97,6 +92,6 @@ void CRuleMask::set(int32_t threshold, int32_t vague) {
 
 void CRuleMask::apply(const uint8_t* rule, uint8_t* out, size_t count) const {
   size_t done = 0;
-  if (ramp_ && haveAvx2()) done = applyRampAvx2(hi_, width_, factor_, rule, out, count);
+  if (ramp_ && cpuHasAvx2()) done = applyRampAvx2(hi_, width_, factor_, rule, out, count);
   applyRuleMask(table_, rule + done, out + done, count - done);
 }

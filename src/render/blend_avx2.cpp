@@ -12,6 +12,7 @@
 // quotients, exact but read a byte at a time, was slower.
 
 #include "render/blend_kernels.h"
+#include "render/cpu_features.h"
 #include "render/surface.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -329,18 +330,10 @@ VELMORA_AVX2 void blendWith(ISurface& target, const ISurface& source, const CBle
   blendRows<K>(target, source, area, opacity, key, TEight(opacity, key));
 }
 
-bool haveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
-
 }  // namespace
 
 TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
-  if (!haveAvx2()) return nullptr;
+  if (!cpuHasAvx2()) return nullptr;
   TBlendRoutine routine = nullptr;
   withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) {
     using K = decltype(kind);

@@ -1,0 +1,9 @@
+#include "render/cpu_features.h"
+
+bool cpuHasAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
