@@ -5,6 +5,7 @@
 #include "display/tween_registry.h"
 #include "render/png_writer.h"
 #include "script/velmora.h"
+#include "sound/sound_module.h"
 #include "text/text_module.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr TEngineModule kModules[] = {
     installDisplayModule,
     installTextModule,
+    installSoundModule,
 };
 
 }  // namespace

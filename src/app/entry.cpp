@@ -12,6 +12,7 @@
 #include "app/core/input.h"
 #include "app/input_timeline.h"
 #include "platform/clock.h"
+#include "platform/sound_device.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -86,6 +87,7 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
   }
 
   platform::setHeadless(options.headless);
+  platform::setSoundNotices(options.verbose);
   CDynamicVariables& store = CDynamicVariables::instance();
   store.setMap("ApplicationArguments", parseCommandLine(options.engineCommandLine));
   const std::string applicationPath = platform::modulePath();

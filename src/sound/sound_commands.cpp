@@ -1,0 +1,155 @@
+#include "sound/sound_commands.h"
+
+#include <string>
+
+#include "app/core/ini.h"
+#include "script/log_level.h"
+#include "script/velmora.h"
+#include "sound/sound_service.h"
+#include "storage/game_text.h"
+
+namespace {
+
+constexpr const char* kFileProblem = "指定されたファイルは見つからないか、非対応形式です。";
+constexpr const char* kLoopPartProblem = "ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。";
+
+int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
+
+void reportFile(CVelmora& e, const CScriptBlock& block) {
+  e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kFileProblem));
+}
+
+// An introduction whose loop part will not follow: it plays once.
+void checkLoopPart(CVelmora& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+  if (manager.continuationMissing(handle)) {
+    e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kLoopPartProblem));
+  }
+}
+
+// The gain and pan parameters that are present, applied at once.
+void applyLevels(CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+  if (block.has("gain")) manager.setGain(handle, CSoundManager::kGainKey, number(block, "gain"), 0);
+  if (block.has("pan")) manager.setPan(handle, number(block, "pan"), 0);
+}
+
+// Plays the new music on `handle` and records the command for a replay.
+void startMusic(CSoundService& sound, int32_t handle, const CScriptBlock& block, int32_t fadeMs, bool replay) {
+  const bool loop = block.get("loop", "1") != "0";
+  applyLevels(sound.musicManager(), handle, block);
+  sound.musicManager().play(handle, fadeMs, loop);
+  if (replay) return;
+  sound.musicFlag = loop;
+  if (loop) sound.musicCommand = block;
+}
+
+void playMusic(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+  CSoundManager& music = sound.musicManager();
+  music.stop(sound.musicHandle(), 0);
+  music.stop(sound.previousMusicHandle(), 0);
+  sound.setMusicHandles(0, 0);
+  const int32_t handle = music.create(block.get("file"), false);
+  if (handle == 0) {
+    reportFile(e, block);
+    return;
+  }
+  sound.setMusicHandles(handle, 0);
+  checkLoopPart(e, music, handle, block);
+  startMusic(sound, handle, block, number(block, "time"), replay);
+}
+
+void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+  CSoundManager& music = sound.musicManager();
+  const int32_t time = number(block, "time");
+  music.stop(sound.previousMusicHandle(), 0);
+  const int32_t previous = sound.musicHandle();
+  const int32_t handle = music.create(block.get("file"), false);
+  music.stop(previous, time);
+  sound.setMusicHandles(handle, previous);
+  if (handle == 0) {
+    reportFile(e, block);
+    return;
+  }
+  checkLoopPart(e, music, handle, block);
+  startMusic(sound, handle, block, time, replay);
+}
+
+void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+  CSoundManager& effects = sound.effectManager();
+  const std::string id = block.get("id");
+  effects.stop(sound.effectHandle(id), 0);
+  if (number(block, "skippable") != 0 && e.isSkipping()) return;
+  const bool loop = block.has("loop") && block.get("loop") != "0";
+  const int32_t handle = effects.create(block.get("file"), !loop);
+  if (handle == 0) {
+    reportFile(e, block);
+    return;
+  }
+  sound.setEffectHandle(id, handle);
+  checkLoopPart(e, effects, handle, block);
+  applyLevels(effects, handle, block);
+  const std::string userGain = "s.segain." + id;
+  if (e.variables().find(userGain)) {
+    effects.setGain(handle, CSoundManager::kUserGainKey, e.variables().getInt(userGain), 0);
+  }
+  effects.play(handle, number(block, "time"), loop);
+  if (!replay) sound.effectReplay[id] = loop ? block : CScriptBlock{};
+}
+
+}  // namespace
+
+void registerSoundCommands(CVelmora& engine, CSoundService& sound) {
+  CSoundService* s = &sound;
+  const auto music = [s](CVelmora& e, const CScriptBlock& block, bool replay) { playMusic(e, *s, block, replay); };
+  engine.registerCommand("splay", music);
+  engine.registerCommand("sfadein", music);
+  const auto stopMusic = [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    s->musicManager().stop(s->musicHandle(), number(block, "time"));
+    if (!replay) s->musicFlag = false;
+  };
+  engine.registerCommand("sfadeout", stopMusic);
+  engine.registerCommand("sstop", stopMusic);
+  engine.registerCommand("sxfade",
+                         [s](CVelmora& e, const CScriptBlock& block, bool replay) { crossFade(e, *s, block, replay); });
+  engine.registerCommand("sfade", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
+    if (!replay) s->musicCommand.set("gain", block.get("gain"));
+  });
+  engine.registerCommand("span", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    s->musicManager().setPan(s->musicHandle(), number(block, "pan"), number(block, "time"));
+    if (!replay) s->musicCommand.set("pan", block.get("pan"));
+  });
+
+  const auto effect = [s](CVelmora& e, const CScriptBlock& block, bool replay) { playEffect(e, *s, block, replay); };
+  engine.registerCommand("seplay", effect);
+  engine.registerCommand("sefadein", effect);
+  const auto stopEffect = [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
+    const int32_t handle = s->effectHandle(id);
+    if (handle == 0) return;
+    s->effectManager().stop(handle, number(block, "time"));
+    if (!replay) s->effectReplay.erase(id);
+  };
+  engine.registerCommand("sefadeout", stopEffect);
+  engine.registerCommand("sestop", stopEffect);
+  engine.registerCommand("sefade", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
+    const int32_t handle = s->effectHandle(id);
+    if (handle == 0) return;
+    s->effectManager().setGain(handle, CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
+    if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("gain", block.get("gain"));
+  });
+  engine.registerCommand("sepan", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
+    const int32_t handle = s->effectHandle(id);
+    if (handle == 0) return;
+    s->effectManager().setPan(handle, number(block, "pan"), number(block, "time"));
+    if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("pan", block.get("pan"));
+  });
+
+  // A voice is an effect that is not played again when a saved game is
+  // restored.
+  engine.registerCommand("voice", [s](CVelmora& e, const CScriptBlock& block, bool replay) {
+    if (!replay) playEffect(e, *s, block, false);
+  });
+  engine.registerCommand("/voice", [](CVelmora&, const CScriptBlock&, bool) {});
+}

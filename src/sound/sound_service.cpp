@@ -1,0 +1,81 @@
+#include "sound/sound_service.h"
+
+#include "script/velmora.h"
+#include "sound/sound_loaders.h"
+
+CSoundService::CSoundService(CVelmora& engine, std::unique_ptr<platform::ISoundDevice> device,
+                             std::shared_ptr<CSoundLoaders> loaders)
+    : device_(std::move(device)), engine_(engine), music_(loaders, *device_), effects_(loaders, *device_) {}
+
+CSoundService::~CSoundService() = default;
+
+int32_t CSoundService::effectHandle(const std::string& id) const {
+  const auto found = effectIds_.find(id);
+  return found == effectIds_.end() ? 0 : found->second;
+}
+
+bool CSoundService::isPlaying(const std::string& sound) {
+  const int32_t handle = effectHandle(sound);
+  return handle != 0 && effects_.state(handle) != CSoundPlayer::kStopped;
+}
+
+void CSoundService::setFinishCommand(const std::optional<std::string>& id, const CScriptBlock& command) {
+  CSoundManager& manager = id ? effects_ : music_;
+  const int32_t handle = id ? effectHandle(*id) : musicHandle_;
+  if (handle == 0 || manager.state(handle) == CSoundPlayer::kStopped) return;
+  if (command.name().empty()) {
+    manager.clearFinishCallback(handle);
+    return;
+  }
+  CVelmora* engine = &engine_;
+  manager.setFinishCallback(handle, [engine, command] { engine->runEventCommand(command); });
+}
+
+std::optional<CVarSoundState> CSoundService::music() {
+  CVarSoundState state;
+  state.playing = music_.state(musicHandle_) != CSoundPlayer::kStopped;
+  if (music_.exists(musicHandle_)) state.gain = music_.gain(musicHandle_, CSoundManager::kGainKey);
+  state.pan = music_.pan(musicHandle_);
+  return state;
+}
+
+std::optional<std::vector<CVarSoundState>> CSoundService::effects() {
+  std::vector<CVarSoundState> all;
+  for (const auto& [id, handle] : effectIds_) {
+    CVarSoundState state;
+    state.id = id;
+    state.playing = effects_.state(handle) != CSoundPlayer::kStopped;
+    if (effects_.exists(handle)) state.gain = effects_.gain(handle, CSoundManager::kGainKey);
+    state.pan = effects_.pan(handle);
+    all.push_back(state);
+  }
+  return all;
+}
+
+void CSoundService::update(uint32_t now) {
+  device_->update(now);
+  music_.updateAll();
+  effects_.updateAll();
+}
+
+void CSoundService::synchroniseVolumes() {
+  CVelmoraVariables& variables = engine_.variables();
+  const int32_t musicVolume = variables.getInt("s.bgmvol");
+  if (musicVolume != music_.masterVolume()) music_.setMasterVolume(musicVolume);
+  const int32_t effectVolume = variables.getInt("s.sevol");
+  if (effectVolume != effects_.masterVolume()) effects_.setMasterVolume(effectVolume);
+  for (auto it = effectIds_.begin(); it != effectIds_.end();) {
+    const int32_t handle = it->second;
+    if (effects_.state(handle) == CSoundPlayer::kStopped) {
+      it = effectIds_.erase(it);
+      continue;
+    }
+    if (variables.find("s.segain." + it->first)) {
+      const int32_t gain = variables.getInt("s.segain." + it->first);
+      if (gain != effects_.gain(handle, CSoundManager::kUserGainKey)) {
+        effects_.setGain(handle, CSoundManager::kUserGainKey, gain, 0);
+      }
+    }
+    ++it;
+  }
+}
