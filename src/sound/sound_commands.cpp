@@ -5,24 +5,23 @@
 #include "app/core/ini.h"
 #include "script/log_level.h"
 #include "script/velmora.h"
+#include "sound/sound_messages.h"
 #include "sound/sound_service.h"
 #include "storage/game_text.h"
 
 namespace {
 
-constexpr const char* kFileProblem = "指定されたファイルは見つからないか、非対応形式です。";
-constexpr const char* kLoopPartProblem = "ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。";
 
 int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
 
 void reportFile(CVelmora& e, const CScriptBlock& block) {
-  e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kFileProblem));
+  e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundFileProblemMessage));
 }
 
 // An introduction whose loop part will not follow: it plays once.
 void checkLoopPart(CVelmora& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
   if (manager.continuationMissing(handle)) {
-    e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kLoopPartProblem));
+    e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundLoopPartMessage));
   }
 }
 

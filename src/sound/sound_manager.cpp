@@ -30,6 +30,13 @@ void CSoundManager::applyVolume(CSoundObject& object) const {
   if (!suspended_) object.player.setVolume(effectiveVolume(master_, object.gains));
 }
 
+std::function<void(CSoundManager::CSoundObject&, int32_t)> CSoundManager::gainWriter(int32_t key) {
+  return [this, key](CSoundObject& target, int32_t value) {
+    target.gains[key] = value;
+    applyVolume(target);
+  };
+}
+
 void CSoundManager::stopTween(CSoundObject& object, int32_t key) {
   const auto found = object.tweens.find(key);
   if (found == object.tweens.end()) return;
@@ -64,10 +71,7 @@ bool CSoundManager::play(int32_t handle, int32_t fadeInMs, bool loop) {
   if (fadeInMs > 0) {
     object->gains[kFadeKey] = 0;
     applyVolume(*object);
-    startTween(handle, kFadeKey, 0, 1000, fadeInMs, [this](CSoundObject& target, int32_t value) {
-      target.gains[kFadeKey] = value;
-      applyVolume(target);
-    });
+    startTween(handle, kFadeKey, 0, 1000, fadeInMs, gainWriter(kFadeKey));
   } else {
     applyVolume(*object);
   }
@@ -85,13 +89,8 @@ void CSoundManager::stop(int32_t handle, int32_t fadeOutMs) {
   }
   const auto current = object->gains.find(kFadeKey);
   const int32_t from = current == object->gains.end() ? 1000 : current->second;
-  startTween(
-      handle, kFadeKey, from, 0, fadeOutMs,
-      [this](CSoundObject& target, int32_t value) {
-        target.gains[kFadeKey] = value;
-        applyVolume(target);
-      },
-      [](CSoundObject& target) { target.player.stop(); });
+  startTween(handle, kFadeKey, from, 0, fadeOutMs, gainWriter(kFadeKey),
+             [](CSoundObject& target) { target.player.stop(); });
 }
 
 void CSoundManager::setGain(int32_t handle, int32_t key, int32_t value, int32_t ms) {
@@ -105,10 +104,7 @@ void CSoundManager::setGain(int32_t handle, int32_t key, int32_t value, int32_t 
   }
   const auto current = object->gains.find(key);
   const int32_t from = current == object->gains.end() ? 1000 : current->second;
-  startTween(handle, key, from, value, ms, [this, key](CSoundObject& target, int32_t level) {
-    target.gains[key] = level;
-    applyVolume(target);
-  });
+  startTween(handle, key, from, value, ms, gainWriter(key));
 }
 
 void CSoundManager::setPan(int32_t handle, int32_t pan, int32_t ms) {

@@ -60,6 +60,8 @@ class CSoundManager {
  private:
   CSoundObject* find(int32_t handle) const;
   void applyVolume(CSoundObject& object) const;
+  // Sets a gain factor of the object and its volume.
+  std::function<void(CSoundObject&, int32_t)> gainWriter(int32_t key);
   // Stops the tween under that key of the object, if one runs.
   static void stopTween(CSoundObject& object, int32_t key);
   // A tween of an integer of the object from → to over ms; `write` is

@@ -109,6 +109,28 @@ TEST_F(CheckCliTest, ImagesAndMasksThatDoNotLoadAreReported) {
   EXPECT_THAT(err_, IsEmpty());
 }
 
+TEST_F(CheckCliTest, SoundsThatDoNotPlayAreReported) {
+  EXPECT_EQ(run({fixture("sound").string()}), kCheckToolClean) << out_ << err_;
+  EXPECT_THAT(out_, IsEmpty());
+
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
+  const std::filesystem::path sounds = fixture("sound");
+  std::filesystem::copy_file(sounds / "door.wav", folder_.path() / "game" / "door.wav");
+  std::filesystem::copy_file(sounds / "intro_a.wav", folder_.path() / "game" / "theme_a.wav");
+  folder_.write("game/broken.ogg", "OggS but nothing else");
+  folder_.write("game/main.iet",
+                "[seplay id=a file=door][voice file=\"DOOR.WAV\"]\n"   // found: ".wav" added, any case
+                "[splay file=missing]\n"                                   // 2
+                "[sxfade file=broken.ogg time=100]\n"                      // 3: found but no sound
+                "[seplay file=$f.name][sestop id=a]\n"
+                "[sfadein file=theme_a]\n");                               // 5: no theme_b
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound) << err_;
+  const std::string notFound = "] 指定されたファイルは見つからないか、非対応形式です。\n";
+  EXPECT_EQ(out_, "main.iet(2): [splay file=\"missing\"" + notFound +
+                      "main.iet(3): [sxfade file=\"broken.ogg\"" + notFound +
+                      "main.iet(5): [sfadein file=\"theme_a\"] ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。\n");
+}
+
 TEST_F(CheckCliTest, UnreadableArchivesAreReported) {
   folder_.write("game/main.iet", "[p]\n");
   folder_.write("game/bg.pfs", "not an archive");

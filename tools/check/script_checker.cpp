@@ -8,10 +8,14 @@
 #include "render/memory_surface.h"
 #include "script/control_messages.h"
 #include "script/script_source.h"
+#include "sound/engine_sound_loaders.h"
+#include "sound/sound_loaders.h"
+#include "sound/sound_messages.h"
 #include "storage/game_text.h"
 
 CScriptChecker::CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings)
-    : encoding_(encoding), tagSettings_(std::move(tagSettings)), imageLoaders_(makeEngineImageLoaders()) {}
+    : encoding_(encoding), tagSettings_(std::move(tagSettings)), imageLoaders_(makeEngineImageLoaders()),
+      soundLoaders_(makeEngineSoundLoaders()) {}
 
 std::pair<bool, bool> CScriptChecker::loadImage(const std::string& name) {
   auto found = images_.find(name);
@@ -35,6 +39,20 @@ void CScriptChecker::checkImages(const std::string& script, const CScriptBlock& 
   if (block.has("mask") && literal("mask") && !loadImage(block.get("mask")).second) report("mask");
 }
 
+void CScriptChecker::checkSound(const std::string& script, const CScriptBlock& block,
+                                std::vector<CCheckFinding>& found) {
+  const std::string name = block.get("file");
+  if (name.rfind('$', 0) == 0) return;
+  auto known = sounds_.find(name);
+  if (known == sounds_.end()) {
+    const std::unique_ptr<ISound> sound = soundLoaders_->load(name);
+    known = sounds_.emplace(name, !sound ? 1 : sound->continuationMissing() ? 2 : 0).first;
+  }
+  if (known->second == 0) return;
+  found.push_back({script, block.line(),
+                   "[" + block.name() + " file=\"" + name + "\"] " +
+                       gameText(known->second == 1 ? kSoundFileProblemMessage : kSoundLoopPartMessage)});
+}
 
 const CParsedScript* CScriptChecker::target(const std::string& name) {
   auto found = scripts_.find(name);
@@ -56,6 +74,9 @@ bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& 
 
   for (const CScriptBlock& block : script->blocks) {
     if (block.name() == "lyc") checkImages(name, block, found);
+    for (const char* command : kSoundFileCommands) {
+      if (block.name() == command) checkSound(name, block, found);
+    }
     if (block.name() != "jump" && block.name() != "call") continue;
     const std::string file = block.get("file");
     const std::string label = block.get("label");

@@ -1,7 +1,9 @@
 #pragma once
 // Checks scripts the way the engine will load them: parser errors, jump /
 // call commands whose literal target file or label does not exist, and
-// images and masks of lyc that the engine's image loaders cannot load.
+// images and masks of lyc that the engine's image loaders cannot load, and
+// sounds of the music, effect and voice commands that no sound decoder
+// plays (or introductions whose loop part will not follow).
 // Values written with '$' are computed when the game runs and are not
 // checked.
 
@@ -16,6 +18,7 @@
 #include "script/parsed_script.h"
 
 class CImageLoaders;
+class CSoundLoaders;
 class CIni;
 
 // One problem; texts in the game's encoding.
@@ -47,6 +50,9 @@ class CScriptChecker {
   // 8-bit grey as masks must be (remembered per name).
   std::pair<bool, bool> loadImage(const std::string& name);
 
+  // The findings of a command that plays a sound file.
+  void checkSound(const std::string& script, const CScriptBlock& block, std::vector<CCheckFinding>& found);
+
   int encoding_;
   std::shared_ptr<const CIni> tagSettings_;
   // Requested name → parsed script (nullopt: cannot be opened).
@@ -54,4 +60,7 @@ class CScriptChecker {
   std::shared_ptr<CImageLoaders> imageLoaders_;
   // Image name → loads (and is an 8-bit grey picture).
   std::map<std::string, std::pair<bool, bool>> images_;
+  std::shared_ptr<CSoundLoaders> soundLoaders_;
+  // Sound name → 0 plays, 1 does not load, 2 an introduction without its loop part.
+  std::map<std::string, int> sounds_;
 };
