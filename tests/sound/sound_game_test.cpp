@@ -110,3 +110,30 @@ TEST(SoundGame, CommandsInfoAndUserGainThroughTheEngine) {
   EXPECT_EQ(played.right(0.3), 0);
   EXPECT_NEAR(played.left(0.8), 8000 * std::pow(10.0, -1204 / 2000.0), 2);
 }
+
+TEST(SoundGame, FinishHandlersRunWhenTheirSoundsEnd) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("ping.wav", makeWave(22050, 16, 1, constant(2205, 3000)));   // 0.1 s, one buffer
+  game.write("tune.wav", makeWave(22050, 8, 2, constant(8820, 20)));      // 0.2 s, streamed
+  game.write("hum.wav", makeWave(22050, 8, 1, constant(2205, 20)));
+  game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[seplay id=ping file=ping]\n"
+             "[setonsoundfinish id=ping label=pinged call=1]\n"
+             "[splay file=tune loop=0]\n"
+             "[setonsoundfinish label=tuned call=1]\n"
+             "[seplay id=hum file=hum loop=1]\n"
+             "[setonsoundfinish id=hum label=never call=1]\n"
+             "[setonsoundfinish id=nobody label=never call=1]\n"
+             "[stop]\n"
+             "*pinged\n[trace note=ping-ended]\n[return]\n"
+             "*tuned\n[trace note=tune-ended]\n[return]\n"
+             "*never\n[trace note=never]\n[return]\n");
+  const CapturedRun played = playAndCapture(game.str(), 150);
+  ASSERT_EQ(played.run.status, 0) << played.run.err;
+  EXPECT_EQ(played.run.count("trace note=\"ping-ended\""), 1u) << played.run.err;
+  EXPECT_EQ(played.run.count("trace note=\"tune-ended\""), 1u) << played.run.err;
+  EXPECT_LT(played.run.err.find("ping-ended"), played.run.err.find("tune-ended"));
+  EXPECT_FALSE(played.run.logged("note=\"never\"")) << played.run.err;
+}
