@@ -22,6 +22,10 @@ class ITextService {
   virtual ~ITextService() = default;
   // A line of text for the current message layer.
   virtual void print(const CScriptBlock& /*block*/, bool /*replay*/) {}
+  // Keeps a tag that belongs with the current page (voice, /voice) in the
+  // current message layer's replay list, so that the page's voice can be
+  // played again later.
+  virtual void recordWithText(const CScriptBlock& /*block*/) {}
   // Starts showing the text printed since the last start.
   virtual void startAppearance(bool /*skipping*/) {}
   // Every character is showing.

@@ -148,7 +148,11 @@ void registerSoundCommands(CVelmora& engine, CSoundService& sound) {
   // A voice is an effect that is not played again when a saved game is
   // restored.
   engine.registerCommand("voice", [s](CVelmora& e, const CScriptBlock& block, bool replay) {
-    if (!replay) playEffect(e, *s, block, false);
+    if (replay) return;
+    playEffect(e, *s, block, false);
+    e.services().text().recordWithText(block);
   });
-  engine.registerCommand("/voice", [](CVelmora&, const CScriptBlock&, bool) {});
+  engine.registerCommand("/voice", [](CVelmora& e, const CScriptBlock& block, bool replay) {
+    if (!replay) e.services().text().recordWithText(block);
+  });
 }
