@@ -11,8 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/engine_builder.h"
-#include "app/entry.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -48,15 +47,7 @@ void BM_BaselineSleepOnly(benchmark::State& state) {
 
 void BM_IdleEngineFrames(benchmark::State& state) {
   const auto game = idleGame();
-  const auto start = std::filesystem::current_path();
-  measure(state, [&] {
-    LaunchOptions options;
-    options.headless = true;
-    options.frames = kFrames;
-    options.gameFolder = game.string();
-    runVelmora(options, engineParts());
-    std::filesystem::current_path(start);
-  });
+  measure(state, [&] { runHeadlessFrames(game, kFrames); });
 }
 
 }  // namespace

@@ -26,13 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_builder.h"
-#include "app/entry.h"
 #include "display/tween_registry.h"
 #include "platform/sound_device.h"
 #include "sound/sound_loaders.h"
 #include "sound/sound_manager.h"
 #include "storage/file.h"
+#include "support/headless_game.h"
 #include "support/median_time.h"
 
 namespace {
@@ -202,18 +201,8 @@ void BM_IdleMusicAtClickWait(benchmark::State& state) {
   const double baseline = cpuFraction([] {
     for (uint64_t i = 0; i < kFrames; ++i) std::this_thread::sleep_for(std::chrono::microseconds(16667));
   });
-  const auto start = std::filesystem::current_path();
   double fraction = 0;
-  for (auto _ : state) {
-    fraction = cpuFraction([&] {
-      LaunchOptions options;
-      options.headless = true;
-      options.frames = kFrames;
-      options.gameFolder = game.string();
-      runVelmora(options, engineParts());
-      std::filesystem::current_path(start);
-    });
-  }
+  for (auto _ : state) fraction = cpuFraction([&] { runHeadlessFrames(game, kFrames); });
   state.counters["cpu_fraction_of_one_core"] = fraction;
   state.counters["baseline_sleep_only"] = baseline;
 }
