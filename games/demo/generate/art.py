@@ -2,6 +2,7 @@
 font. Python 3 standard library only; writes into games/demo/images."""
 import math
 import os
+import random
 
 from pngfile import write_grey, write_rgba
 
@@ -55,7 +56,8 @@ def title():
     sky = gradient((18, 20, 60), (90, 40, 110))
     label_w, label_h, label = text_mask("VELMORA", 14)
     lx, ly = (W - label_w) // 2, 120
-    stars = [((i * 7919) % W, (i * 104729) % 420, 1 + i % 3) for i in range(90)]
+    dots = random.Random(7)
+    stars = [(dots.randrange(W), dots.randrange(420), 1 + i % 3) for i in range(90)]
 
     def pixel(x, y):
         r, g, b = sky(x, y)
@@ -116,15 +118,16 @@ def meadow():
 
 def night():
     sky = gradient((8, 10, 35), (40, 30, 80))
-    stars = [((i * 6007) % W, (i * 7717) % 480, i % 2) for i in range(140)]
+    dots = random.Random(11)
+    stars = [(dots.randrange(W), dots.randrange(480), i % 2) for i in range(140)]
 
     def pixel(x, y):
         r, g, b = sky(x, y)
         for sx, sy, size in stars:
             if abs(x - sx) <= size and abs(y - sy) <= size:
                 r, g, b = 230, 230, 255
-        moon = math.hypot(x - 260, y - 140)
-        if moon < 60 and math.hypot(x - 285, y - 125) >= 52:
+        moon = math.hypot(x - 640, y - 120)
+        if moon < 60 and math.hypot(x - 665, y - 105) >= 52:
             r, g, b = 250, 245, 210
         ground = 560 + 25 * math.sin(x / 130)
         if y > ground:
