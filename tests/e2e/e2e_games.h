@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "script/control_messages.h"
+
 struct E2eGame {
   std::string name;      // also the folder of its golden images
   std::string folder;    // the game, relative to the source tree
@@ -43,4 +45,13 @@ inline const std::vector<std::string>& commandsStillToCome() {
       "splay", "sfadeout", "sxfade", "seplay", "voice", "/voice",
   };
   return names;
+}
+
+// Whether a line (of the log or of velmora-check) only says that a command
+// still to come is unknown.
+inline bool reportsCommandStillToCome(const std::string& line) {
+  for (const std::string& name : commandsStillToCome()) {
+    if (line.find("[" + name + "] " + kUnknownCommandMessage) != std::string::npos) return true;
+  }
+  return false;
 }

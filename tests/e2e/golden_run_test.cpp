@@ -14,7 +14,6 @@
 
 #include "e2e/e2e_games.h"
 #include "e2e/picture_diff.h"
-#include "script/control_messages.h"
 #include "support/run_velmora.h"
 #include "support/temp_folder.h"
 
@@ -47,14 +46,6 @@ fs::path copyGameReportingProblems(const fs::path& game, const fs::path& into) {
   return into;
 }
 
-// Whether a log line only says that a command still to come is unknown.
-bool awaitedCommandLine(const std::string& line) {
-  for (const std::string& name : commandsStillToCome()) {
-    if (line.find("[" + name + "] " + kUnknownCommandMessage) != std::string::npos) return true;
-  }
-  return false;
-}
-
 struct RunReport {
   std::vector<std::string> problems;  // log lines that report problems
   bool stoppedByLimit = false;
@@ -72,7 +63,7 @@ RunReport readConsole(const std::string& err) {
     }
     // "(the line above was repeated n more times)" shares its line's fate.
     const bool repeat = line.find("（直前の行がさらに") != std::string::npos;
-    const bool tolerated = repeat ? previousTolerated : awaitedCommandLine(line);
+    const bool tolerated = repeat ? previousTolerated : reportsCommandStillToCome(line);
     if (!tolerated) report.problems.push_back(line);
     previousTolerated = tolerated;
   }
