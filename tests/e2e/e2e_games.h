@@ -5,6 +5,7 @@
 // Changing a game or the engine's drawing on purpose: run
 // scripts/refresh-goldens.sh and commit the new pictures.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct E2eGame {
   // others run until the limit closes them as the close box does.
   bool endsItself;
 };
+
+// Test names and messages show a game by its name.
+inline void PrintTo(const E2eGame& game, std::ostream* out) { *out << game.name; }
 
 inline const std::vector<E2eGame>& e2eGames() {
   static const std::vector<E2eGame> games = {
