@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs the bundled demo game (or the game folder given).
 # In a window when a display is available. Without one, the game runs
-# headless in automatic mode (its autoplay.txt presses the buttons that
-# start it) and a handful of its frames are saved as PNG pictures.
+# headless, played by its autoplay.txt when it has one (the demo's presses
+# AUTO, so automatic mode turns the pages), and a handful of its frames are
+# saved as PNG pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,15 @@ fi
 out="build/play-snapshots"
 mkdir -p "$out"
 rm -f "$out"/frame-*.png
+# The frames of the demo_auto run of tests/e2e/e2e_games.h.
 arguments=(--headless --fixed-step --frames 4200)
-[ -f "$game/autoplay.txt" ] && arguments+=(--input "$game/autoplay.txt")
+how=""
+if [ -f "$game/autoplay.txt" ]; then
+  arguments+=(--input "$game/autoplay.txt")
+  how=" in automatic mode"
+fi
 for frame in 300 900 1500 2100 2700 3300; do
   arguments+=(--snapshot "$frame:$out/frame-$frame.png")
 done
 build/release/bin/velmora "${arguments[@]}" "$game"
-echo "play: no display found, so $game ran headless in automatic mode; $(ls "$out" | wc -l) snapshots of it are in $out/"
+echo "play: no display found, so $game ran headless$how; $(ls "$out" | wc -l) snapshots of it are in $out/"
