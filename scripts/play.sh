@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs the bundled demo game (or the game folder given).
-# Windowed when a display is available, headless otherwise.
+# In a window when a display is available. Without one, the game runs
+# headless, played by its autoplay.txt when it has one (the demo's presses
+# AUTO, so automatic mode turns the pages), and a handful of its frames are
+# saved as PNG pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,12 +15,20 @@ game="${1:-games/demo}"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "play: running $game in a window"
   exec build/release/bin/velmora "$game"
-else
-  echo "play: no display found, so $game runs headless: nothing is shown on screen; a"
-  echo "play: scripted player clicks through it and the engine traces each command below."
-  input=()
-  [ -f "$game/autoplay.txt" ] && input=(--input "$game/autoplay.txt")
-  build/release/bin/velmora --headless --fixed-step --frames 600 --verbose "${input[@]}" \
-    --snapshot "30:build/play-frame30.png" "$game"
-  echo "play: the picture the game showed at frame 30 is in build/play-frame30.png"
 fi
+
+out="build/play-snapshots"
+mkdir -p "$out"
+rm -f "$out"/frame-*.png
+# The frames of the demo_auto run of tests/e2e/e2e_games.h.
+arguments=(--headless --fixed-step --frames 4200)
+how=""
+if [ -f "$game/autoplay.txt" ]; then
+  arguments+=(--input "$game/autoplay.txt")
+  how=" in automatic mode"
+fi
+for frame in 300 900 1500 2100 2700 3300; do
+  arguments+=(--snapshot "$frame:$out/frame-$frame.png")
+done
+build/release/bin/velmora "${arguments[@]}" "$game"
+echo "play: no display found, so $game ran headless$how; $(ls "$out" | wc -l) snapshots of it are in $out/"

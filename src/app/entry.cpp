@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,7 @@ void tearDown() {
   CInput::destroy();
   platform::destroyClock();
   platform::shutdownDisplay();
+  platform::setDesktopSizeOverride({});
 }
 
 }  // namespace
@@ -128,6 +130,13 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
     platform::consoleWrite("velmora: no display to open a window on; run with --headless to play without one\n");
     tearDown();
     return kExitStartupFailed;
+  }
+  if (options.headless) {
+    // No monitor limits a window nobody sees: the desktop is at least as
+    // large as the game.
+    const platform::Size desktop = platform::desktopSize();
+    platform::setDesktopSizeOverride({std::max(desktop.width, store.getInt("ini.Width")),
+                                      std::max(desktop.height, store.getInt("ini.Height"))});
   }
   platform::CVirtualClock* virtualClock = nullptr;
   if (options.fixedStep) {

@@ -6,3 +6,6 @@
 // does not exist.
 inline constexpr const char* kLocationNotFoundMessage = "指定された場所は見つかりません。";
 inline constexpr const char* kCallTooDeepMessage = "呼び出しの入れ子が深すぎます。";
+// Follows "[name] " when a command is neither a command of the engine nor
+// a macro of the game.
+inline constexpr const char* kUnknownCommandMessage = "未知のタグ、または未定義のマクロです。";

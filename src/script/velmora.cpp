@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kUnknownCommand = "未知のタグ、または未定義のマクロです。";
 constexpr const char* kCopyright =
     "Velmora, a runtime for story games.\n"
     "Lua 5.1: Copyright (C) 1994-2012 Lua.org, PUC-Rio (MIT licence).\n"
@@ -234,7 +233,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
     return;
   }
   if (callStackFull(block)) return;
-  if (!callMacro(block)) log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommand));
+  if (!callMacro(block)) log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kUnknownCommandMessage));
 }
 
 bool CVelmora::callMacro(const CScriptBlock& block) {

@@ -54,6 +54,8 @@ TEST_F(CheckCliTest, ReportsParserErrorsAndMissingTargetsOfAShiftJisGame) {
 
   EXPECT_EQ(run({game.string()}), kCheckToolFound) << err_;
   EXPECT_EQ(out_,
+            "main.iet(3): [r] 未知のタグ、または未定義のマクロです。\n"
+            "main.iet(6): [bg] 未知のタグ、または未定義のマクロです。\n"
             "main.iet(8): [jump file=\"main.iet\" label=\"nowhere\"] 指定された場所は見つかりません。\n"
             "main.iet(9): [call file=\"missing\" label=\"\"] 指定された場所は見つかりません。\n"
             "main.iet(12): else に対応する if が見つかりません。\n"
@@ -131,13 +133,32 @@ TEST_F(CheckCliTest, SoundsThatDoNotPlayAreReported) {
                       "main.iet(5): [sfadein file=\"theme_a\"] ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。\n");
 }
 
+TEST_F(CheckCliTest, CommandsThatAreNeitherTheEnginesNorMacrosAreReported) {
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
+  folder_.write("game/macro.iet", "*greet\n[return]\n");
+  folder_.write("game/more.iet", "*wave\n[return]\n");
+  folder_.write("game/main.iet",
+                "*start\n"
+                "はじめ[@]\n"                                   // text and @ are the engine's
+                "[greet name=a]\n"                             // a label of macro.iet
+                "[macroadd file=more][wave]\n"                 // a label of a file macroadd adds
+                "[if estimate=1][lyc id=a color=FF0000 width=1 height=1][/if]\n"
+                "[wavee]\n"                                    // 6: a typing error
+                "[more]\n"                                     // 7: a file is no macro
+                "[start]\n");                                  // 8: a label outside the macro files
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound) << err_;
+  const std::string unknown = "] 未知のタグ、または未定義のマクロです。\n";
+  EXPECT_EQ(out_, "main.iet(6): [wavee" + unknown + "main.iet(7): [more" + unknown + "main.iet(8): [start" + unknown);
+  EXPECT_THAT(err_, IsEmpty());
+}
+
 TEST_F(CheckCliTest, UnreadableArchivesAreReported) {
   folder_.write("game/main.iet", "[p]\n");
   folder_.write("game/bg.pfs", "not an archive");
   // The engine's executable, its last choice of main archive, is not one.
   folder_.write("game/velmora", "\x7F" "ELF");
   EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound);
-  EXPECT_THAT(out_, IsEmpty());
+  EXPECT_EQ(out_, "main.iet(1): [p] 未知のタグ、または未定義のマクロです。\n");
   EXPECT_EQ(err_, "velmora-check: bg.pfs: not a readable pack archive\n");
 }
 

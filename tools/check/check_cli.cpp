@@ -7,6 +7,7 @@
 #include "app/boot.h"
 #include "app/core/configuration.h"
 #include "app/core/dynamic_variables.h"
+#include "check/engine_commands.h"
 #include "check/script_checker.h"
 #include "check/script_inventory.h"
 #include "platform/code_page.h"
@@ -35,7 +36,9 @@ constexpr const char* kHelp =
     "    exist;\n"
     "  - every lyc whose image or mask, written literally, the engine's image\n"
     "    loaders cannot load (an image with a colour to fall back on is not\n"
-    "    reported; a mask must be an 8-bit grey picture).\n"
+    "    reported; a mask must be an 8-bit grey picture);\n"
+    "  - every command that is neither a command of the engine nor a macro\n"
+    "    (a label of macro.iet or of a file a literal macroadd adds).\n"
     "Values written with '$' are computed at run time and are not checked.\n"
     "\n"
     "Options:\n"
@@ -143,6 +146,9 @@ int check(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     found = true;
   }
   CScriptChecker checker(encoding, readTagSettings());
+  const CEngineCommands engine;
+  if (!engine.built()) err << kProgram << ": the engine could not be built; commands are not checked\n";
+  checker.checkCommands([&engine](const std::string& command) { return engine.has(command); }, scripts);
   for (const std::string& script : scripts) {
     std::vector<CCheckFinding> findings;
     if (checker.check(script, findings)) {

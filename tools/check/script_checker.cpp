@@ -54,6 +54,31 @@ void CScriptChecker::checkSound(const std::string& script, const CScriptBlock& b
                        gameText(known->second == 1 ? kSoundFileProblemMessage : kSoundLoopPartMessage)});
 }
 
+void CScriptChecker::checkCommands(std::function<bool(const std::string&)> isCommand,
+                                   const std::vector<std::string>& scripts) {
+  isCommand_ = std::move(isCommand);
+  macroFiles_ = {"macro.iet"};
+  for (const std::string& name : scripts) {
+    const CParsedScript* script = target(name);
+    if (!script) continue;
+    for (const CScriptBlock& block : script->blocks) {
+      const std::string file = block.get("file");
+      if (block.name() != "macroadd" || file.empty() || file[0] == '$') continue;
+      if (std::find(macroFiles_.begin(), macroFiles_.end(), file) == macroFiles_.end()) macroFiles_.push_back(file);
+    }
+  }
+}
+
+bool CScriptChecker::unknownCommand(const std::string& name) {
+  // Names of the parser's own jumps begin with a vertical tab.
+  if (!isCommand_ || name.empty() || name[0] == '\v' || isCommand_(name)) return false;
+  for (const std::string& file : macroFiles_) {
+    const CParsedScript* macros = target(file);
+    if (macros && macros->labels.count(name)) return false;
+  }
+  return true;
+}
+
 const CParsedScript* CScriptChecker::target(const std::string& name) {
   auto found = scripts_.find(name);
   if (found == scripts_.end()) {
@@ -73,6 +98,9 @@ bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& 
   for (const CScriptError& error : script->errors) found.push_back({name, error.line, error.message});
 
   for (const CScriptBlock& block : script->blocks) {
+    if (unknownCommand(block.name())) {
+      found.push_back({name, block.line(), "[" + block.name() + "] " + gameText(kUnknownCommandMessage)});
+    }
     if (block.name() == "lyc") checkImages(name, block, found);
     for (const char* command : kSoundFileCommands) {
       if (block.name() == command) checkSound(name, block, found);

@@ -1,13 +1,15 @@
 #pragma once
 // Checks scripts the way the engine will load them: parser errors, jump /
-// call commands whose literal target file or label does not exist, and
-// images and masks of lyc that the engine's image loaders cannot load, and
-// sounds of the music, effect and voice commands that no sound decoder
-// plays (or introductions whose loop part will not follow).
+// call commands whose literal target file or label does not exist, images
+// and masks of lyc that the engine's image loaders cannot load, sounds of
+// the music, effect and voice commands that no sound decoder plays (or
+// introductions whose loop part will not follow), and commands that are
+// neither the engine's nor a macro of the game.
 // Values written with '$' are computed when the game runs and are not
 // checked.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,11 @@ class CScriptChecker {
   // directory and parsed in `encoding` with `tagSettings` (may be nullptr).
   CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings);
 
+  // Reports commands for which `isCommand` is false and which no macro file
+  // defines as a label: "macro.iet" and every file a literal macroadd of
+  // `scripts` adds. Without this call commands are not checked.
+  void checkCommands(std::function<bool(const std::string&)> isCommand, const std::vector<std::string>& scripts);
+
   // The findings of the script `name` in line order; true when the script
   // cannot be read.
   bool check(const std::string& name, std::vector<CCheckFinding>& findings);
@@ -52,8 +59,11 @@ class CScriptChecker {
 
   // The findings of a command that plays a sound file.
   void checkSound(const std::string& script, const CScriptBlock& block, std::vector<CCheckFinding>& found);
+  bool unknownCommand(const std::string& name);
 
   int encoding_;
+  std::function<bool(const std::string&)> isCommand_;
+  std::vector<std::string> macroFiles_;
   std::shared_ptr<const CIni> tagSettings_;
   // Requested name → parsed script (nullopt: cannot be opened).
   std::map<std::string, std::optional<CParsedScript>> scripts_;

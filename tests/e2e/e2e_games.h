@@ -1,0 +1,64 @@
+#pragma once
+// The games the end-to-end runs play, each from start to end on the
+// fixed-step clock with its input timeline, and the frames whose pictures
+// must equal the golden images in tests/e2e/golden/NAME/frame-N.png.
+// Changing a game or the engine's drawing on purpose: run
+// scripts/refresh-goldens.sh and commit the new pictures.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/control_messages.h"
+
+struct E2eGame {
+  std::string name;      // also the folder of its golden images
+  std::string folder;    // the game, relative to the source tree
+  std::string timeline;  // input timeline relative to the source tree; empty: none
+  int frames;            // the --frames limit
+  std::vector<int> snapshots;
+  // The game quits by itself (through its own exit) before the limit; the
+  // others run until the limit closes them as the close box does.
+  bool endsItself;
+};
+
+// Test names and messages show a game by its name.
+inline void PrintTo(const E2eGame& game, std::ostream* out) { *out << game.name; }
+
+inline const std::vector<E2eGame>& e2eGames() {
+  static const std::vector<E2eGame> games = {
+      {"demo", "games/demo", "tests/e2e/timelines/demo.txt", 4000,
+       {55, 380, 860, 1150, 1700, 2000, 3600}, true},
+      // As scripts/play.sh shows it without a display: AUTO pressed, then
+      // automatic mode turns every page, back to the title.
+      {"demo_auto", "games/demo", "games/demo/autoplay.txt", 4200, {300, 900, 1500, 2100, 2700, 3300}, false},
+      {"event_menu", "games/fixtures/event_menu", "games/fixtures/event_menu/walk.txt", 100,
+       {15, 35, 65, 85, 95}, false},
+      {"layer_scene", "games/fixtures/layer_scene", "", 3, {2}, false},
+      {"animation", "games/fixtures/animation", "tests/e2e/timelines/animation.txt", 150,
+       {16, 47, 60, 103, 125, 140}, false},
+  };
+  return games;
+}
+
+// Commands the games use that other branches are still building (message
+// layers and their text, sound). Until the engine has them, their "unknown
+// command" lines are the only problems a run may log; a command that has
+// arrived is no longer tolerated anyway, since the engine then stops
+// reporting it. Empty this list once they have all arrived.
+inline const std::vector<std::string>& commandsStillToCome() {
+  static const std::vector<std::string> names = {
+      "chgmsg", "/chgmsg", "glyph", "hide", "ruby", "/ruby", "rt", "rp",
+      "splay", "sfadeout", "sxfade", "seplay", "voice", "/voice",
+  };
+  return names;
+}
+
+// Whether a line (of the log or of velmora-check) only says that a command
+// still to come is unknown.
+inline bool reportsCommandStillToCome(const std::string& line) {
+  for (const std::string& name : commandsStillToCome()) {
+    if (line.find("[" + name + "] " + kUnknownCommandMessage) != std::string::npos) return true;
+  }
+  return false;
+}
