@@ -31,6 +31,12 @@ void CHeadlessRunner::frameStarting(uint64_t number) {
 }
 
 void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
+  if (options_.verbose && !presentPathShown_) {
+    const platform::CPlatformWindow* window = window_.getHandle();
+    const std::string path = window ? window->presentPath() : std::string();
+    presentPathShown_ = !path.empty();
+    if (presentPathShown_) platform::consoleWrite("velmora: frames reach the screen through " + path + "\n");
+  }
   for (const SnapshotRequest& snapshot : options_.snapshots) {
     if (snapshot.frame != number) continue;
     std::vector<uint32_t> pixels;

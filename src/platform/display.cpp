@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/display_state.h"
@@ -29,6 +30,14 @@ bool environmentSet(const char* name) {
 namespace detail {
 bool offscreenDriver() { return gOffscreen; }
 bool glWindowsWanted() { return gGlWanted; }
+bool gpuFound() {
+  if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::strcmp(forced, "0") != 0)
+    return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
 }  // namespace detail
 
 bool initialiseDisplay(const DisplayOptions& options) {
@@ -48,6 +57,8 @@ bool initialiseDisplay(const DisplayOptions& options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Japanese compositions outgrow the 32 bytes of a plain editing event.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // A window surface is the X server's shared memory, never a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     gError = std::string("cannot open the display: ") + SDL_GetError();
     return true;
@@ -56,7 +67,9 @@ bool initialiseDisplay(const DisplayOptions& options) {
   gOffscreen = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   // Off-screen drivers show nothing, so nobody could answer a message box.
   if (gOffscreen) setHeadless(true);
-  gGlWanted = !options.softwareOnly;
+  // GL drawn by the CPU costs more than copying frames to the window's
+  // own surface, so only a GPU earns a GL window.
+  gGlWanted = !options.softwareOnly && detail::gpuFound();
   gInitialised = true;
   return false;
 }
