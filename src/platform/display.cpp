@@ -57,13 +57,15 @@ bool initialiseDisplay(const DisplayOptions& options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Japanese compositions outgrow the 32 bytes of a plain editing event.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-  // A window surface is the X server's shared memory, never a GL texture.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     gError = std::string("cannot open the display: ") + SDL_GetError();
     return true;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  // On X11 a window surface is the server's shared memory; SDL would
+  // otherwise make it a GL texture, which without a GPU is the costly path
+  // the surface is chosen to avoid. (Read at the first surface asked for.)
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gOffscreen = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   // Off-screen drivers show nothing, so nobody could answer a message box.
   if (gOffscreen) setHeadless(true);

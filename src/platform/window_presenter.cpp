@@ -103,7 +103,14 @@ void CPlatformWindow::Presenter::display(SDL_Window* window) {
 
 void CPlatformWindow::Presenter::displayOnSurface(SDL_Window* window) {
   SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (!target) return;
+  if (!target) {
+    // A driver without window surfaces: whatever renderer it offers.
+    if (!(renderer = SDL_CreateRenderer(window, -1, 0))) return;
+    path = Path::Renderer;
+    why += "; no window surface";
+    displayWithRenderer();
+    return;
+  }
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), frameWidth, frameHeight, 32, frameWidth * 4,
                                                            SDL_PIXELFORMAT_RGB888);
   if (!source) return;
