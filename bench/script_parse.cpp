@@ -1,13 +1,18 @@
 // Parsing a large generated script, beside plain scans of the same bytes:
-// memchr for line feeds and memcpy, measured in the same run.
+// memchr for line feeds and memcpy, measured in the same run. The parse
+// benchmarks print x_memchr: parse time / the median memchr scan time of
+// the same bytes (the goal is <= 50).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "support/median_time.h"
 #include "platform/files.h"
 #include "script/velmora_parser.h"
 #include "storage/encoding.h"
@@ -45,15 +50,22 @@ const std::string& scriptText() {
   return text;
 }
 
+std::size_t countLineFeeds(const std::string& text) {
+  std::size_t lines = 0;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
+       ++p)
+    ++lines;
+  return lines;
+}
+
+// The memchr scan of `text`, median of 21 runs.
+double memchrSeconds(const std::string& text) {
+  return medianSeconds(21, [&] { benchmark::DoNotOptimize(countLineFeeds(text)); });
+}
+
 void BM_MemchrLineFeeds(benchmark::State& state) {
   const std::string& text = scriptText();
-  for (auto _ : state) {
-    std::size_t lines = 0;
-    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
-         ++p)
-      ++lines;
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(countLineFeeds(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_MemchrLineFeeds)->Unit(benchmark::kMillisecond);
@@ -74,7 +86,10 @@ void parseInEncoding(benchmark::State& state, const std::string& text, int encod
   std::size_t errors = 0;
   platform::setTextEncoding(encoding);
   std::size_t blocks = 0;
+  const double baseline = memchrSeconds(text);
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     CParsedScript script;
     {
       CVelmoraParser parser(nullptr);
@@ -85,6 +100,7 @@ void parseInEncoding(benchmark::State& state, const std::string& text, int encod
     blocks = script.blocks.size();
     errors = script.errors.size();
     benchmark::DoNotOptimize(blocks);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The blocks live on in the script cache; freeing them is not parsing.
     // The allocator merges the freed chunks at its next large request: make
     // that request here, so the merge is counted with the freeing.
@@ -97,6 +113,8 @@ void parseInEncoding(benchmark::State& state, const std::string& text, int encod
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["blocks"] = static_cast<double>(blocks);
   state.counters["errors"] = static_cast<double>(errors);
+  state.counters["memchr_ms"] = baseline * 1e3;
+  state.counters["x_memchr"] = seconds / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)) / baseline;
 }
 
 void BM_ParseUtf8(benchmark::State& state) { parseInEncoding(state, scriptText(), ENCODING_UTF8); }

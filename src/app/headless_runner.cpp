@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/process_age.h"
 
 uint32_t fixedStepMilliseconds(uint64_t frame) { return static_cast<uint32_t>(frame * 1000 / 60); }
 
@@ -31,6 +32,16 @@ void CHeadlessRunner::frameStarting(uint64_t number) {
 }
 
 void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
+  if (options_.verbose && !presentPathShown_) {
+    const platform::CPlatformWindow* window = window_.getHandle();
+    const std::string path = window ? window->presentPath() : std::string();
+    presentPathShown_ = !path.empty();
+    if (presentPathShown_) {
+      const int64_t age = platform::processAgeMilliseconds();
+      platform::consoleWrite("velmora: first frame shown " + (age < 0 ? std::string() : "about " + std::to_string(age) + " ms after start ") +
+                             "through " + path + "\n");
+    }
+  }
   for (const SnapshotRequest& snapshot : options_.snapshots) {
     if (snapshot.frame != number) continue;
     std::vector<uint32_t> pixels;

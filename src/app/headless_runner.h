@@ -53,6 +53,7 @@ class CHeadlessRunner : public IFrameObserver {
   platform::CVirtualClock* clock_;
   TSnapshotWriter writer_;
   bool quitting_ = false;
+  bool presentPathShown_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   int failures_ = 0;
 };

@@ -1,15 +1,18 @@
 #include "display/animation_layer.h"
 
+#include "display/core/display_changes.h"
 #include "platform/clock.h"
 
 void CAnimationLayer::setFirstFrame(std::shared_ptr<IDisplayObject> frame) {
   start_ = platform::clock().now();
   frames_.clear();
   frames_[0] = std::move(frame);
+  display_changes::note();
 }
 
 void CAnimationLayer::setFrame(uint32_t time, std::shared_ptr<IDisplayObject> frame) {
   frames_[time] = std::move(frame);
+  display_changes::note();
 }
 
 const IDisplayObject* CAnimationLayer::firstFrame() const {
@@ -33,6 +36,7 @@ IDisplayObject* CAnimationLayer::currentFrame(uint32_t now) {
   // reached. One at time 0 would make a cycle without length, which shows
   // nothing.
   uint32_t cycle = 0;
+  moving_ = false;
   for (const auto& [time, frame] : frames_) {
     if (!frame) {
       if (time == 0) return nullptr;
@@ -48,8 +52,12 @@ IDisplayObject* CAnimationLayer::currentFrame(uint32_t now) {
     elapsed -= passed;
   }
   IDisplayObject* shown = nullptr;
+  moving_ = cycle != 0;
   for (const auto& [time, frame] : frames_) {
-    if (time > elapsed) return shown;
+    if (time > elapsed) {
+      moving_ = true;
+      return shown;
+    }
     shown = frame.get();
   }
   return nullptr;  // past the last entry: the animation has ended
@@ -57,4 +65,7 @@ IDisplayObject* CAnimationLayer::currentFrame(uint32_t now) {
 
 void CAnimationLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {
   if (IDisplayObject* frame = currentFrame(platform::clock().now())) frame->render(worldMatrix, opacity);
+  // The picture follows the clock: while another cell is to come, the
+  // next frame has to be drawn as well.
+  if (moving_) display_changes::note();
 }

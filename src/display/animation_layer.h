@@ -40,5 +40,7 @@ class CAnimationLayer : public CDisplayObject {
   const IDisplayObject* firstFrame() const;
 
   TFrames frames_;
+  // Another cell follows the one shown at the last currentFrame.
+  bool moving_ = false;
   uint32_t start_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "app/core/dynamic_variables.h"
 #include "app/core/input.h"
+#include "display/core/display_changes.h"
 #include "display/velmora_layer.h"
 #include "render/gdi_renderer.h"
 #include "render/pixel_format.h"
@@ -100,11 +101,20 @@ void CDisplaySystem::resetScene() {
   }
   root_->stopTweens();
   root_ = std::make_shared<CVelmoraLayer>(renderer_);
+  display_changes::note();
 }
 
 void CDisplaySystem::update() { root_->update(fit_.screen, 255.0f); }
 
 void CDisplaySystem::render() {
+  // Nothing the tree shows changed, no transition runs and the last two
+  // frames were equal: composing again would give the same picture.
+  const uint64_t changes = display_changes::count();
+  // A frame cleared by the countdown or drawn with a transition is not
+  // drawn the way the next one will be: it never settles the picture.
+  const bool drawnAsNext = clearCountdown_ == 0 && !transition_.running();
+  if (settled_ && changes == drawnChanges_ && drawnAsNext) return;
+  drawnChanges_ = changes;
   renderer_->prepare();
   if (clearCountdown_ > 0) {
     --clearCountdown_;
@@ -116,10 +126,13 @@ void CDisplaySystem::render() {
   transition_.draw(fit_.screen);
   for (auto& bar : bars_) bar->render(identity_, 255.0f);
   transition_.drawFrozen();
-  renderer_->present();
+  // A frame drawn over the last one without clearing it may keep changing
+  // (translucent layers): frames are composed until one equals the last.
+  settled_ = !renderer_->present() && drawnAsNext;
 }
 
 void CDisplaySystem::resize() {
+  settled_ = false;
   if (renderer_->initialize(window_)) return;
   fitToWindow();
 }

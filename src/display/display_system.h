@@ -4,6 +4,7 @@
 // per-frame update and the drawing of a frame in their fixed order. Main
 // thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,7 +54,8 @@ class CDisplaySystem {
 
   // The update pass of the tree under the screen matrix.
   void update();
-  // Draws and presents a frame: the first two frames, and later any frame
+  // Draws and presents a frame unless nothing changed since a frame that
+  // equalled its predecessor: the first two frames, and later any frame
   // with an empty front page, are cleared first; then the tree under the
   // screen matrix and the bars in window pixels.
   void render();
@@ -95,5 +97,9 @@ class CDisplaySystem {
   int sceneHeight_ = 0;
   bool crop_ = false;
   int clearCountdown_ = 2;
+  // The change count when the last frame was composed, and whether that
+  // frame equalled the one before it.
+  uint64_t drawnChanges_ = 0;
+  bool settled_ = false;
   CTransition transition_;
 };

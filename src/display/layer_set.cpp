@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "display/core/display_changes.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
@@ -212,6 +213,7 @@ void CLayerSet::renderIntermediate(const CMatrix2D& matrix, float opacity) {
 }
 
 void CLayerSet::setIntermediateRender(bool on) {
+  display_changes::note();
   if (kind_ != KIND_CONTAINER) return;
   if (!on) {
     intermediate_.reset();
@@ -277,6 +279,7 @@ void CLayerSet::makeBackChildrenPrivate() {
 }
 
 void CLayerSet::commit() {
+  display_changes::note();
   for (const auto& [id, child] : children_[backChildren_]) child->commit();
   if (frontDisplay_ != backDisplay_) {
     display_[frontDisplay_].reset();
@@ -301,12 +304,14 @@ std::shared_ptr<CLayerSet> CLayerSet::find(std::string_view path) const {
 }
 
 void CLayerSet::clearChildren() {
+  display_changes::note();
   children_[0].clear();
   children_[1].clear();
   backChildren_ = frontChildren_;
 }
 
 void CLayerSet::setChild(std::string_view path, const std::shared_ptr<CLayerSet>& layer) {
+  display_changes::note();
   std::string_view head, rest;
   bool hasRest = false;
   splitPath(path, head, rest, hasRest);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/display_state.h"
@@ -29,6 +30,14 @@ bool environmentSet(const char* name) {
 namespace detail {
 bool offscreenDriver() { return gOffscreen; }
 bool glWindowsWanted() { return gGlWanted; }
+bool gpuFound() {
+  if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::strcmp(forced, "0") != 0)
+    return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
 }  // namespace detail
 
 bool initialiseDisplay(const DisplayOptions& options) {
@@ -53,10 +62,16 @@ bool initialiseDisplay(const DisplayOptions& options) {
     return true;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  // On X11 a window surface is the server's shared memory; SDL would
+  // otherwise make it a GL texture, which without a GPU is the costly path
+  // the surface is chosen to avoid. (Read at the first surface asked for.)
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gOffscreen = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   // Off-screen drivers show nothing, so nobody could answer a message box.
   if (gOffscreen) setHeadless(true);
-  gGlWanted = !options.softwareOnly;
+  // GL drawn by the CPU costs more than copying frames to the window's
+  // own surface, so only a GPU earns a GL window.
+  gGlWanted = !options.softwareOnly && detail::gpuFound();
   gInitialised = true;
   return false;
 }

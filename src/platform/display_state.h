@@ -10,4 +10,8 @@ bool offscreenDriver();
 // Whether windows should be able to take a GL context (not softwareOnly).
 bool glWindowsWanted();
 
+// Whether the machine has a GPU device to draw with (a DRI render node)
+// and GL is not forced into software.
+bool gpuFound();
+
 }  // namespace platform::detail

@@ -10,6 +10,7 @@
 #include "platform/key_map.h"
 #include "platform/key_table.h"
 #include "platform/message_queue.h"
+#include "platform/window.h"
 #include "platform/messages.h"
 #include "platform/shell_children.h"
 
@@ -133,6 +134,14 @@ void windowEvent(const SDL_WindowEvent& event) {
       post(WM_SIZE, SIZE_MAXIMIZED, makePointParam(width, height));
       break;
     }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // The engine draws only when its picture changes; what the window
+      // system lost is shown again from the frame kept.
+      if (CPlatformWindow* window = mainWindow()) window->repaint();
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The releases of keys held now will go to another window.
       detail::inputState().keys.clear();

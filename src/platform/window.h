@@ -96,8 +96,13 @@ class CPlatformWindow {
 
   // Shows a frame of 32-bit pixels (B, G, R, X in memory order, rows top
   // down, `pitch` bytes apart) scaled to the client area. The pixels are
-  // copied, so the caller may reuse its buffer at once.
-  void present(const uint32_t* pixels, int width, int height, int pitch);
+  // copied, so the caller may reuse its buffer at once. A frame equal to
+  // the one kept is not shown again: false then, true otherwise.
+  bool present(const uint32_t* pixels, int width, int height, int pitch);
+  // Shows the frame kept once more (the window was exposed or resized).
+  void repaint();
+  // How frames reach the screen and why; empty before the first frame.
+  std::string presentPath() const;
   // Shows a part of a frame: width x height pixels at (sourceX, sourceY) of
   // `pixels` replace those at (targetX, targetY) of the frame last shown,
   // which is then shown again. The frame shown keeps frameWidth x

@@ -8,11 +8,19 @@
 namespace platform {
 namespace {
 
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  // Nothing on screen to accelerate when headless.
-  if (!isHeadless() && !detail::offscreenDriver())
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return renderer;
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// GL_RENDERER of the context current on this thread; empty when unknown.
+std::string glRendererName() {
+  using TGetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return std::string();
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+bool rendersInSoftware(const std::string& glRenderer) {
+  for (const char* word : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (glRenderer.find(word) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -24,6 +32,37 @@ static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "frames are uploaded as ARGB8888 
 CPlatformWindow::Presenter::~Presenter() {
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
+}
+
+void CPlatformWindow::Presenter::choosePath(SDL_Window* window) {
+  if (isHeadless() || detail::offscreenDriver()) {
+    path = Path::Kept;
+    why = "nothing is on screen";
+    return;
+  }
+  path = Path::Surface;
+  if (!detail::glWindowsWanted()) {
+    why = detail::gpuFound() ? "software rendering asked for" : "no GPU device found";
+    return;
+  }
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) {
+    why = std::string("no accelerated renderer: ") + SDL_GetError();
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const std::string name = info.name ? info.name : "";
+  const std::string glRenderer = name.rfind("opengl", 0) == 0 ? glRendererName() : std::string();
+  if (rendersInSoftware(glRenderer)) {
+    // GL drawn by the CPU costs far more than a plain copy to the window.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    why = "GL renders in software (" + glRenderer + ")";
+    return;
+  }
+  path = Path::Renderer;
+  why = name + (glRenderer.empty() ? "" : " on " + glRenderer);
 }
 
 bool CPlatformWindow::Presenter::prepareTexture(int width, int height) {
@@ -39,35 +78,74 @@ bool CPlatformWindow::Presenter::prepareTexture(int width, int height) {
   return false;
 }
 
-void CPlatformWindow::Presenter::show(SDL_Window* window, const uint32_t* pixels, int width, int height, int pitch) {
-  frame.resize(static_cast<size_t>(width) * height);
+bool CPlatformWindow::Presenter::show(SDL_Window* window, const uint32_t* pixels, int width, int height, int pitch) {
   const auto* source = reinterpret_cast<const unsigned char*>(pixels);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  bool same = frameWidth == width && frameHeight == height && !frame.empty();
+  for (int y = 0; same && y < height; ++y)
+    same = std::memcmp(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, rowBytes) == 0;
+  if (same) return false;
+  frame.resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
-    std::memcpy(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, static_cast<size_t>(width) * 4);
+    std::memcpy(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, rowBytes);
   frameWidth = width;
   frameHeight = height;
   display(window);
+  return true;
 }
 
 void CPlatformWindow::Presenter::display(SDL_Window* window) {
-  const int width = frameWidth;
-  const int height = frameHeight;
-  if (unavailable) return;
-  if (!renderer && !(renderer = createRenderer(window))) {
-    unavailable = true;
+  if (frame.empty()) return;
+  if (path == Path::Unchosen) choosePath(window);
+  if (path == Path::Surface) displayOnSurface(window);
+  else if (path == Path::Renderer) displayWithRenderer();
+}
+
+void CPlatformWindow::Presenter::displayOnSurface(SDL_Window* window) {
+  SDL_Surface* target = SDL_GetWindowSurface(window);
+  if (!target) {
+    // A driver without window surfaces: whatever renderer it offers.
+    if (!(renderer = SDL_CreateRenderer(window, -1, 0))) return;
+    path = Path::Renderer;
+    why += "; no window surface";
+    displayWithRenderer();
     return;
   }
-  if (prepareTexture(width, height)) return;
-  SDL_UpdateTexture(texture, nullptr, frame.data(), width * 4);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), frameWidth, frameHeight, 32, frameWidth * 4,
+                                                           SDL_PIXELFORMAT_RGB888);
+  if (!source) return;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  if (target->w == frameWidth && target->h == frameHeight) SDL_BlitSurface(source, nullptr, target, nullptr);
+  else SDL_BlitScaled(source, nullptr, target, nullptr);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurface(window);
+}
+
+void CPlatformWindow::Presenter::displayWithRenderer() {
+  if (prepareTexture(frameWidth, frameHeight)) return;
+  SDL_UpdateTexture(texture, nullptr, frame.data(), frameWidth * 4);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
-void CPlatformWindow::present(const uint32_t* pixels, int width, int height, int pitch) {
-  if (!window_ || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return;
+bool CPlatformWindow::present(const uint32_t* pixels, int width, int height, int pitch) {
+  if (!window_ || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return true;
   if (!presenter_) presenter_ = new Presenter;
-  presenter_->show(static_cast<SDL_Window*>(window_), pixels, width, height, pitch);
+  return presenter_->show(static_cast<SDL_Window*>(window_), pixels, width, height, pitch);
+}
+
+void CPlatformWindow::repaint() {
+  if (window_ && presenter_) presenter_->display(static_cast<SDL_Window*>(window_));
+}
+
+std::string CPlatformWindow::presentPath() const {
+  if (!presenter_ || presenter_->path == Presenter::Path::Unchosen) return std::string();
+  switch (presenter_->path) {
+    case Presenter::Path::Kept: return "none (" + presenter_->why + ")";
+    case Presenter::Path::Surface: return "the window surface (" + presenter_->why + ")";
+    default: return "the GL renderer (" + presenter_->why + ")";
+  }
 }
 
 void CPlatformWindow::presentPart(const uint32_t* pixels, int pitch, int frameWidth, int frameHeight, int sourceX,

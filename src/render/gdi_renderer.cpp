@@ -129,13 +129,13 @@ void CGdiRenderer::drawPending() const {
   drawing_ = false;
 }
 
-void CGdiRenderer::present() {
+bool CGdiRenderer::present() {
   drawPending();
   platform::CPlatformWindow* handle = window_;
   const uint8_t* pixels = getRow(0);
-  if (!handle || !pixels) return;
+  if (!handle || !pixels) return true;
   // The frame's rows are 32-bit aligned: the block comes from operator new.
-  handle->present(reinterpret_cast<const uint32_t*>(pixels), getWidth(), getHeight(), getPitch());
+  return handle->present(reinterpret_cast<const uint32_t*>(pixels), getWidth(), getHeight(), getPitch());
 }
 
 bool CGdiRenderer::presentRect(const CRect& source, const CRect& destination) {

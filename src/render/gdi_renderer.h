@@ -30,7 +30,7 @@ class CGdiRenderer : public CSurface, public IGraphicsRenderer, public std::enab
   bool initialize(platform::CPlatformWindow& window) override;
   void prepare() override {}
   // Does nothing before initialize or without a platform window.
-  void present() override;
+  bool present() override;
   // Shows the part of the frame in `source` at the place `destination`
   // gives, cut to the frame, to the destination's size and to the window.
   // True (nothing drawn) when nothing is left of it.

@@ -32,8 +32,9 @@ class IGraphicsRenderer {
   [[nodiscard]] virtual bool initialize(platform::CPlatformWindow& window) = 0;
   // Per-device preparation before a frame is drawn (may do nothing).
   virtual void prepare() = 0;
-  // Shows the frame in the window.
-  virtual void present() = 0;
+  // Shows the frame in the window; true when it differs from the frame
+  // shown before (an equal frame may be left unshown).
+  virtual bool present() = 0;
   // Sets every byte of the frame to 0.
   virtual void clear() = 0;
   // Frame size: the window's client size at the last initialize.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "app/core/input.h"
@@ -238,6 +239,105 @@ TEST_F(DisplaySystemTest, RendererPresentsPartsOfTheFrame) {
   EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(-10, 0, 5, 5)));
   EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(10, 6, 5, 5)));
   EXPECT_TRUE(renderer->presentRect(CRect(0, 0, 3, 3), CRect(0, 0, 0, 5)));
+}
+
+// Frames the display leaves undrawn while nothing changes: a picture that
+// stands still costs nothing, and the smallest change after a long still
+// stretch is on screen in the very next frame.
+
+void frames(CDisplaySystem& display, int count) {
+  for (int i = 0; i < count; ++i) {
+    display.update();
+    display.render();
+  }
+}
+
+// Writes into the frame the compositor draws on: only a composed and
+// presented frame can carry the mark to the window.
+void markFrame(CDisplaySystem& display, uint32_t colour) {
+  auto* row = reinterpret_cast<uint32_t*>(display.getRenderer()->getTarget()->getRow(5));
+  row[9] = colour;
+}
+
+TEST_F(DisplaySystemTest, AStillPictureIsNeitherComposedNorPresentedAgain) {
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(CDisplaySystem::CSettings{}, {}));
+  // The last column is left as the first frames cleared it: a frame
+  // composed later would carry the mark made there to the window.
+  addColourLayer(display, "back", 0, 0, 9, 6, 1, 0x00102030);
+  frames(display, 3);
+  ASSERT_EQ(shown(8, 5), 0x00102030u);
+  ASSERT_EQ(shown(9, 5), 0u);
+  markFrame(display, 0x00ABCDEFu);
+  frames(display, 100);
+  EXPECT_EQ(shown(9, 5), 0u) << "a frame was composed and shown with nothing changed";
+  // A change draws the frame, mark and all.
+  display.getRoot().find("back")->setY(1);
+  frames(display, 1);
+  EXPECT_EQ(shown(9, 5), 0x00ABCDEFu);
+}
+
+TEST_F(DisplaySystemTest, TranslucentLayersOverAnUnclearedFrameAreDrawnUntilThePictureSettles) {
+  CDisplaySystem display(window_, nullptr);
+  ASSERT_FALSE(display.create(CDisplaySystem::CSettings{}, {}));
+  // Each frame blends the half-opaque red over the last one: the picture
+  // moves towards full red for several frames after the last change.
+  addColourLayer(display, "glow", 0, 0, 10, 6, 2, 0x80FF0000);
+  frames(display, 3);
+  const uint32_t early = shown(0, 0);
+  frames(display, 30);
+  const uint32_t settled = shown(0, 0);
+  EXPECT_NE(settled, early) << "the blending stopped before the picture settled";
+  EXPECT_GT(settled & 0x00FF0000u, early & 0x00FF0000u);
+  // At the fixed point nothing is drawn any more.
+  markFrame(display, 0x00ABCDEFu);
+  frames(display, 10);
+  EXPECT_EQ(shown(0, 0), settled);
+  EXPECT_EQ(shown(9, 5), settled) << "the settled picture was drawn again";
+}
+
+struct OneChange {
+  const char* what;
+  std::function<void(CDisplaySystem&, ILayer&, CVelmoraLayer&)> apply;
+  int x, y;
+  uint32_t expected;
+};
+
+TEST_F(DisplaySystemTest, TheSmallestChangeAfterALongStillStretchShowsInTheNextFrame) {
+  const std::vector<OneChange> changes = {
+      {"moved one pixel", [](CDisplaySystem&, ILayer&, CVelmoraLayer& node) { node.setX(1); }, 1, 0, 0x00FFFFFFu},
+      {"alpha one step", [](CDisplaySystem&, ILayer&, CVelmoraLayer& node) { node.setAlpha(254); }, 0, 0, 0x00FDFDFDu},
+      {"hidden", [](CDisplaySystem&, ILayer&, CVelmoraLayer& node) { node.setVisible(false); }, 0, 0, 0u},
+      {"layer mode", [](CDisplaySystem&, ILayer& layer, CVelmoraLayer&) { layer.setLayerMode(IDisplayObject::MODE_ADD); },
+       0, 0, 0x00FFFFFFu},
+      {"new picture", [](CDisplaySystem& display, ILayer& layer, CVelmoraLayer&) {
+         auto image = display.getRenderer()->createSurface();
+         EXPECT_FALSE(image->create(1, 1, 1, 0));
+         image->fill(0x00010203);
+         layer.setImage(image);
+       }, 0, 0, 0x00010203u},
+      {"child added", [](CDisplaySystem& display, ILayer&, CVelmoraLayer&) {
+         addColourLayer(display, "more", 5, 2, 1, 1, 1, 0x00040506);
+       }, 5, 2, 0x00040506u},
+      {"child removed", [](CDisplaySystem& display, ILayer&, CVelmoraLayer&) {
+         display.getRoot().setChild("dot", nullptr);
+         display.getRoot().commit();
+       }, 0, 0, 0u},
+  };
+  for (const OneChange& change : changes) {
+    CDisplaySystem display(window_, nullptr);
+    ASSERT_FALSE(display.create(CDisplaySystem::CSettings{}, {}));
+    // Over an opaque black ground, so every frame paints every pixel anew.
+    addColourLayer(display, "back", 0, 0, 10, 6, 1, 0);
+    auto layer = addColourLayer(display, "dot", 0, 0, 1, 1, 1, 0x00FFFFFF);
+    frames(display, 600);
+    ASSERT_EQ(shown(0, 0), 0x00FFFFFFu) << change.what;
+    auto node = std::dynamic_pointer_cast<CVelmoraLayer>(display.getRoot().find("dot"));
+    ASSERT_TRUE(node) << change.what;
+    change.apply(display, *layer, *node);
+    frames(display, 1);
+    EXPECT_EQ(shown(change.x, change.y), change.expected) << change.what;
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class CFakeRenderer : public IGraphicsRenderer {
 
   bool initialize(platform::CPlatformWindow&) override { return false; }
   void prepare() override {}
-  void present() override {}
+  bool present() override { return true; }
   void clear() override { frame_.clear(); }
   int getWidth() const override { return frame_.getWidth(); }
   int getHeight() const override { return frame_.getHeight(); }

@@ -77,7 +77,7 @@ class CLayerRecorderRenderer : public IGraphicsRenderer {
   explicit CLayerRecorderRenderer(long long maxPixels = 0) : maxPixels_(maxPixels) {}
   bool initialize(platform::CPlatformWindow&) override { return false; }
   void prepare() override {}
-  void present() override {}
+  bool present() override { return true; }
   void clear() override {}
   int getWidth() const override { return 0; }
   int getHeight() const override { return 0; }

@@ -28,7 +28,9 @@ void CDisplayObject::setY(int y) {
   if (assign(y_, y)) addDirtyFlags(DIRTY_WORLD_MATRIX);
 }
 
-void CDisplayObject::setAlpha(int alpha) { alpha_ = alpha; }
+void CDisplayObject::setAlpha(int alpha) {
+  if (assign(alpha_, alpha)) display_changes::note();
+}
 
 void CDisplayObject::setAnchorX(int x) {
   if (assign(anchorX_, x)) addDirtyFlags(DIRTY_WORLD_MATRIX);
@@ -65,10 +67,14 @@ void CDisplayObject::setClipRect(const IRect& clip) {
 }
 
 void CDisplayObject::setLayerMode(int mode) {
-  if (assign(layerMode_, mode) && mode == MODE_COLOR_KEY) addDirtyFlags(DIRTY_IMAGE);
+  if (!assign(layerMode_, mode)) return;
+  display_changes::note();
+  if (mode == MODE_COLOR_KEY) addDirtyFlags(DIRTY_IMAGE);
 }
 
-void CDisplayObject::setVisible(bool on) { visible_ = on; }
+void CDisplayObject::setVisible(bool on) {
+  if (assign(visible_, on)) display_changes::note();
+}
 
 void CDisplayObject::applyLocalTransform(CMatrix2D& matrix) const {
   matrix.translate(static_cast<float>(x_), static_cast<float>(y_));

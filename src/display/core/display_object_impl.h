@@ -3,6 +3,7 @@
 // update and render pass. Subclasses give a size and override onUpdate and
 // onRender; a plain CDisplayObject has no size and draws nothing.
 
+#include "display/core/display_changes.h"
 #include "display/core/display_object.h"
 
 class CDisplayObject : public virtual IDisplayObject {
@@ -73,10 +74,16 @@ class CDisplayObject : public virtual IDisplayObject {
   virtual void onUpdate(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags);
   virtual void onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags);
 
-  void addDirtyFlags(int bits) { dirtyFlags_ |= bits; }
+  void addDirtyFlags(int bits) {
+    dirtyFlags_ |= bits;
+    display_changes::note();
+  }
   void clearDirtyFlags(int bits) { dirtyFlags_ &= ~bits; }
   // Copies every field of other, matrices and dirty flags included.
-  void copyValuesFrom(const CDisplayObject& other) { *this = other; }
+  void copyValuesFrom(const CDisplayObject& other) {
+    *this = other;
+    display_changes::note();
+  }
 
  private:
   int x_ = 0;
