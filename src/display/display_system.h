@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/core/matrix_2d.h"
 #include "display/screen_fit.h"
@@ -19,6 +20,7 @@ class CPlatformWindow;
 class CInput;
 class CVelmoraLayer;
 class IGraphicsRenderer;
+class IDisplayObject;
 class ILayer;
 class ISurface;
 
@@ -66,6 +68,11 @@ class CDisplaySystem {
   void commitScene() { transition_.commit(); }
   CTransition& transition() { return transition_; }
   const std::shared_ptr<CVelmoraLayer>& getRootPointer() const { return root_; }
+  // Objects drawn over the tree (message layers that are not part of it),
+  // in the order added; adding one that is there already does nothing.
+  void addOverlay(const std::shared_ptr<IDisplayObject>& object);
+  void removeOverlay(const std::shared_ptr<IDisplayObject>& object);
+  const std::vector<std::shared_ptr<IDisplayObject>>& overlays() const { return overlays_; }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
@@ -96,4 +103,5 @@ class CDisplaySystem {
   bool crop_ = false;
   int clearCountdown_ = 2;
   CTransition transition_;
+  std::vector<std::shared_ptr<IDisplayObject>> overlays_;
 };
