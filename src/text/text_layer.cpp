@@ -459,14 +459,22 @@ int CTextLayer::visibleCharacters(std::uint32_t now) const {
   return visible;
 }
 
-CPoint CTextLayer::glyphPosition(int glyphWidth) const {
-  const_cast<CTextLayer*>(this)->commitLayout();
-  const COneLine& line = lines_[current_];
-  if (line.blocks.empty()) return CPoint(style_.left, style_.top + y_);
+CPoint CTextLayer::glyphPosition(int glyphWidth) {
+  commitLayout();
+  const int baseTop = style_.rubysize + style_.spacetop + style_.spacemiddle;
+  // The last line holding a character (a wrap may have left an empty line
+  // after it).
+  std::size_t index = current_;
+  auto holdsText = [](const COneLine& line) {
+    return std::any_of(line.blocks.begin(), line.blocks.end(), [](const COneBlock& b) { return !b.spacer; });
+  };
+  while (index > 0 && !holdsText(lines_[index])) --index;
+  const COneLine& line = lines_[index];
+  if (!holdsText(line)) return CPoint(style_.left, style_.top + baseTop);
   const COneBlock& last = line.blocks.back();
   const int end = last.x + last.width;
-  if (end + glyphWidth > style_.width) return CPoint(style_.left, line.y + line.height);
-  return CPoint(line.x + end, line.y + last.y);
+  if (end + glyphWidth > style_.width) return CPoint(style_.left, line.y + line.height + baseTop);
+  return CPoint(line.x + end, line.y + line.height - lineHeightOfStyle() + baseTop);
 }
 
 void CTextLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {

@@ -102,7 +102,7 @@ class CTextLayer : public CDisplayObject {
 
   // Where the next character would go, relative to the layer (its text
   // area included); at the start of the next line when it would not fit.
-  CPoint glyphPosition(int glyphWidth) const;
+  CPoint glyphPosition(int glyphWidth);
 
   // Layout read-out for the owner and for tests.
   const std::vector<COneLine>& lines() const { return lines_; }
