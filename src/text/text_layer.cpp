@@ -115,7 +115,9 @@ int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
   const int flags = block.flags;
   if (addBlock(std::move(block)) == 1) {
     count_ = before;
-    return kPageFull;
+    // On an empty page a new page would not help: the unit can never be
+    // shown, and retrying it would wait for clicks without end.
+    return pageEmpty() ? kTooWide : kPageFull;
   }
   if (flags & kIndentOpener) {
     if (indentRange_ != 0 && lines_[current_].baseCount > indentRange_) return count_;
@@ -354,6 +356,15 @@ void CTextLayer::clearPage() {
   committed_ = false;
   startLine();
   addDirtyFlags(DIRTY_IMAGE);
+}
+
+bool CTextLayer::pageEmpty() const {
+  for (const COneLine& line : lines_) {
+    for (const COneBlock& block : line.blocks) {
+      if (!block.spacer) return false;
+    }
+  }
+  return true;
 }
 
 int CTextLayer::textWidth() const {

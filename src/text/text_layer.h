@@ -108,6 +108,8 @@ class CTextLayer : public CDisplayObject {
   const std::vector<COneLine>& lines() const { return lines_; }
   std::int32_t characterCount() const { return count_; }
   std::int32_t startedCount() const { return started_; }
+  // No character on the page (indent spacers aside).
+  bool pageEmpty() const;
   int textWidth() const;
   int textHeight() const;
   // Characters drawn at `now` (started and past their delay).
