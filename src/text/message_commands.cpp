@@ -49,7 +49,7 @@ void newPage(CVelmora& e, CTextService& text, const CScriptBlock& block, bool re
     text.fonts().replay(name).clear();
   }
   (void)block;
-  layer->clearPage();
+  text.newPage(e.isSkipping());
 }
 
 void closeRuby(CVelmora& e, CTextService& text, const CScriptBlock& block, bool replay) {

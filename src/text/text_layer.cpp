@@ -455,8 +455,14 @@ bool CTextLayer::appearanceFinished() const {
 }
 
 void CTextLayer::advanceTime(std::uint32_t now) {
-  const bool changing = !appearanceFinished();
+  const bool changing = !appearanceFinished() || whole_.running || !fading_.empty();
   now_ = now;
+  if (whole_.running && whole_.over(now)) {
+    whole_.running = false;
+    if (hideAtEnd_) setVisible(false);
+    hideAtEnd_ = false;
+  }
+  if (!fading_.empty() && fadingAlpha_.over(now)) fading_.clear();
   if (changing) addDirtyFlags(DIRTY_IMAGE);
 }
 
@@ -488,24 +494,82 @@ CPoint CTextLayer::glyphPosition(int glyphWidth) {
   return CPoint(line.x + end, line.y + line.height - lineHeightOfStyle() + baseTop);
 }
 
-void CTextLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {
-  commitLayout();
-  const float whole = opacity * static_cast<float>(style_.entirealpha) / 255.0f;
-  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) {
-    const COneLine& line = lines_[i];
-    for (const COneBlock& block : line.blocks) {
-      for (const auto* row : {&block.base, &block.ruby}) {
-        for (const COneChar& c : *row) {
-          if (!c.image) continue;
-          const int alpha = characterAlpha(c, now_);
-          if (alpha <= 0) continue;
-          c.image->setX(line.x + block.x + c.x);
-          c.image->setY(line.y + block.y + c.y);
-          c.image->setAlpha(alpha * style_.alpha / 255);
-          c.image->render(worldMatrix, whole);
-        }
+int CTextLayer::CFade::alphaAt(std::uint32_t now) const {
+  if (!running || time == 0 || over(now)) return to;
+  const double elapsed = static_cast<std::int32_t>(now - start);
+  if (elapsed <= 0) return from;
+  return static_cast<int>(std::clamp(ease(easing, elapsed, from, to - from, time), 0.0, 255.0));
+}
+
+namespace {
+
+// The first alpha record with a time; null when there is none.
+const CTweenInfo* alphaRecord(const CEffectLists::TList* effects) {
+  if (!effects) return nullptr;
+  for (const CTweenInfo& info : *effects) {
+    if (info.param == 2 && info.time > 0) return &info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CTextLayer::fadeWhole(bool show, const CEffectLists::TList* effects, std::uint32_t now) {
+  const CTweenInfo* record = alphaRecord(effects);
+  whole_ = CFade{};
+  hideAtEnd_ = false;
+  if (record) {
+    whole_.running = true;
+    whole_.from = show ? std::clamp(255 + record->diff, 0, 255) : 255;
+    whole_.to = show ? 255 : std::clamp(255 + record->diff, 0, 255);
+    whole_.easing = record->easing;
+    whole_.start = now;
+    whole_.time = static_cast<std::uint32_t>(record->time);
+    hideAtEnd_ = !show;
+    setVisible(true);
+  } else {
+    setVisible(show);
+  }
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+void CTextLayer::clearPage(const CEffectLists::TList* effects, std::uint32_t now) {
+  if (count_ == 0 && current_ == 0) return;
+  const CTweenInfo* record = alphaRecord(effects);
+  finishAppearance();
+  if (record) {
+    commitLayout();
+    fading_ = lines_;
+    fadingAlpha_ = CFade{true, 255, std::clamp(255 + record->diff, 0, 255), record->easing, now,
+                         static_cast<std::uint32_t>(record->time)};
+  }
+  clearPage();
+}
+
+void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading) {
+  for (const COneBlock& block : line.blocks) {
+    for (const auto* row : {&block.base, &block.ruby}) {
+      for (const COneChar& c : *row) {
+        if (!c.image) continue;
+        const int alpha = fading ? 255 : characterAlpha(c, now_);
+        if (alpha <= 0) continue;
+        c.image->setX(line.x + block.x + c.x);
+        c.image->setY(line.y + block.y + c.y);
+        c.image->setAlpha(alpha * style_.alpha / 255);
+        c.image->render(worldMatrix, opacity);
       }
     }
   }
+}
+
+void CTextLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {
+  commitLayout();
+  const float whole = opacity * static_cast<float>(style_.entirealpha) / 255.0f *
+                      static_cast<float>(whole_.running ? whole_.alphaAt(now_) : 255) / 255.0f;
+  if (!fading_.empty()) {
+    const float old = whole * static_cast<float>(fadingAlpha_.alphaAt(now_)) / 255.0f;
+    for (const COneLine& line : fading_) renderLine(line, worldMatrix, old, true);
+  }
+  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) renderLine(lines_[i], worldMatrix, whole, false);
   clearDirtyFlags(DIRTY_IMAGE);
 }

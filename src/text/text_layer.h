@@ -100,6 +100,15 @@ class CTextLayer : public CDisplayObject {
   // are still appearing.
   void advanceTime(std::uint32_t now);
 
+  // Shows or hides the whole layer with the alpha records of the list
+  // (none, or none with a time: at once).
+  void fadeWhole(bool show, const CEffectLists::TList* effects, std::uint32_t now);
+  // Clears the page with the disappearance effects of the list: the old
+  // lines fade out while the new page fills.
+  void clearPage(const CEffectLists::TList* effects, std::uint32_t now);
+  // Lines of the previous page still fading out.
+  bool disappearanceFinished() const { return fading_.empty(); }
+
   // Where the next character would go, relative to the layer (its text
   // area included); at the start of the next line when it would not fit.
   CPoint glyphPosition(int glyphWidth);
@@ -154,6 +163,20 @@ class CTextLayer : public CDisplayObject {
   bool committed_ = false;
   CEffectLists::TList effects_;
   std::uint32_t now_ = 0;
+  // A fade of the whole layer or of the old page: alpha from `from` to
+  // `to` over `time` ms from `start`.
+  struct CFade {
+    bool running = false;
+    int from = 255, to = 255, easing = 0;
+    std::uint32_t start = 0, time = 0;
+    int alphaAt(std::uint32_t now) const;
+    bool over(std::uint32_t now) const { return static_cast<std::int32_t>(now - start) >= static_cast<std::int32_t>(time); }
+  };
+  CFade whole_;
+  bool hideAtEnd_ = false;
+  std::vector<COneLine> fading_;
+  CFade fadingAlpha_;
+  void renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading);
 };
 
 // The default sets in the encoding.

@@ -73,9 +73,7 @@ void CTextService::print(const CScriptBlock& block, bool replay) {
 void CTextService::startAppearance(bool skipping) {
   CTextLayer* layer = currentLayer();
   if (!layer) return;
-  const CEffectLists::TList* list = nullptr;
-  if (effects_ && !skipping) list = effects_->list(layers_->currentName(), "in");
-  layer->startAppearance(list, now_);
+  layer->startAppearance(skipping ? nullptr : effectList("in"), now_);
   if (skipping) layer->finishAppearance();
 }
 
@@ -135,23 +133,31 @@ void CTextService::removeClickGlyph() {
   shownGlyph_.clear();
 }
 
+const CEffectLists::TList* CTextService::effectList(const char* type) {
+  return effects_ && layers_ ? effects_->list(layers_->currentName(), type) : nullptr;
+}
+
 void CTextService::playShowEffect(bool show) {
   if (CTextLayer* layer = currentLayer()) {
     layer->finishAppearance();
-    layer->setVisible(show);
+    layer->fadeWhole(show, effectList(show ? "show" : "hide"), now_);
   }
 }
 
 void CTextService::hideMessageLayers() {
-  if (!layers_ || !engine_) return;
-  for (const auto& [name, entry] : layers_->entries()) entry.layer->setVisible(false);
+  if (!engine_) return;
   for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, false);
+  playShowEffect(false);
 }
 
 void CTextService::showMessageLayers() {
-  if (!layers_ || !engine_) return;
-  for (const auto& [name, entry] : layers_->entries()) entry.layer->setVisible(true);
+  if (!engine_) return;
   for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, true);
+  playShowEffect(true);
+}
+
+void CTextService::newPage(bool skipping) {
+  if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
 }
 
 void CTextService::resetState(int encoding) {

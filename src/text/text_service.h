@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "display/effect_lists.h"
 #include "script/engine_services.h"
 #include "text/message_layers.h"
 
@@ -63,6 +64,9 @@ class CTextService : public ITextService {
   std::map<std::string, CGlyphInfo>& glyphs() { return glyphs_; }
   std::set<std::string>& hideWindows() { return hideWindows_; }
   CRubyGroup& ruby() { return ruby_; }
+  // Clears the current layer's page, with its disappearance effects unless
+  // skipping.
+  void newPage(bool skipping);
   // The frame clock moved on.
   void advanceTime(std::uint32_t now);
   // Records a text command on the current layer's page.
@@ -73,6 +77,8 @@ class CTextService : public ITextService {
   void overflow(const CScriptBlock& block, const CScriptBlock& retry);
 
  private:
+  const std::vector<CTweenInfo>* effectList(const char* type);
+
   std::shared_ptr<CFontState> fonts_;
   CVelmora* engine_;
   std::unique_ptr<CMessageLayers> layers_;

@@ -49,7 +49,8 @@ constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF00, kCyan = 0x00FFFF, kMag
 TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
   // Characters every 50 ms from the script's first frame; clicks end the
   // two waits of the first page and the wait of the full page.
-  const Play p = play("text_en", {10, 20, 60, 140, 240, 390}, 400, "70 click 100 100\n150 click 100 100\n250 click 100 100\n");
+  const Play p = play("text_en", {10, 20, 60, 140, 240, 390, 610, 650}, 660,
+                      "70 click 100 100\n150 click 100 100\n250 click 100 100\n560 click 100 100\n620 click 100 100\n");
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   // More text with every frame, the glyph only once all is there.
   const int early = p.count(10, 0, 0, 320, 24, kWhite), later = p.count(20, 0, 0, 320, 24, kWhite);
@@ -66,6 +67,11 @@ TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
   EXPECT_GT(p.count(390, 0, 0, 320, 24, kWhite), 0);
   EXPECT_TRUE(p.run.logged("メッセージレイヤーがあふれました。(shore, I thought"));
   EXPECT_TRUE(p.run.logged("print data=\"shore, I thought"));
+  // The hide request fades the message layer out and removes the glyph.
+  EXPECT_GT(p.count(610, 0, 0, 320, 24, kWhite), 0);
+  EXPECT_EQ(p.count(610, 0, 0, 320, 24, kYellow), 36);
+  EXPECT_EQ(p.count(650, 0, 0, 320, 120, kWhite), 0);
+  EXPECT_EQ(p.count(650, 0, 0, 320, 120, kYellow), 0);
 }
 
 TEST(MessageGame, JapanesePagesWithRubyGlyphsAutomaticModeAndSkipping) {
