@@ -112,7 +112,8 @@ void switchTo(CVelmora& e, CTextService& text, const CScriptBlock& block, const 
   text.removeClickGlyph();
 }
 
-void chgmsg(CVelmora& e, CTextService& text, std::deque<std::string>& stack, const CScriptBlock& block) {
+void chgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
+  std::deque<std::string>& stack = text.layerStack();
   if (!isOff(block, "stack")) stack.push_back(e.modes().currentMessageLayer);
   const std::string name =
       block.has("id") ? block.get("id") : std::to_string(std::uniform_int_distribution<int>(0, 65535)(e.random()));
@@ -121,7 +122,8 @@ void chgmsg(CVelmora& e, CTextService& text, std::deque<std::string>& stack, con
   switchTo(e, text, block, name, placement);
 }
 
-void closeChgmsg(CVelmora& e, CTextService& text, std::deque<std::string>& stack, const CScriptBlock& block) {
+void closeChgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
+  std::deque<std::string>& stack = text.layerStack();
   if (stack.empty()) {
     e.log(LOG_TRACE, tagPlace(e, block) + replaceName(kChgmsgUnmatched, e.modes().currentMessageLayer));
     return;
@@ -156,7 +158,6 @@ void indent(CVelmora& e, CTextService& text, const CScriptBlock& block, bool rep
 }  // namespace
 
 void registerMessageCommands(CVelmora& engine, const std::shared_ptr<CTextService>& text) {
-  auto stack = std::make_shared<std::deque<std::string>>();
   engine.registerCommand("rt", [text](CVelmora&, const CScriptBlock& block, bool replay) {
     if (CTextLayer* layer = text->currentLayer()) layer->newLine();
     text->record(block, replay);
@@ -183,11 +184,9 @@ void registerMessageCommands(CVelmora& engine, const std::shared_ptr<CTextServic
     indent(e, *text, block, replay);
   });
   engine.registerCommand("glyph", [text](CVelmora& e, const CScriptBlock& block, bool) { setGlyph(e, *text, block); });
-  engine.registerCommand("chgmsg", [text, stack](CVelmora& e, const CScriptBlock& block, bool) {
-    chgmsg(e, *text, *stack, block);
-  });
-  engine.registerCommand("/chgmsg", [text, stack](CVelmora& e, const CScriptBlock& block, bool) {
-    closeChgmsg(e, *text, *stack, block);
+  engine.registerCommand("chgmsg", [text](CVelmora& e, const CScriptBlock& block, bool) { chgmsg(e, *text, block); });
+  engine.registerCommand("/chgmsg", [text](CVelmora& e, const CScriptBlock& block, bool) {
+    closeChgmsg(e, *text, block);
   });
   engine.registerCommand("hide", [text](CVelmora& e, const CScriptBlock& block, bool) {
     e.modes().hideAllowed = !isOff(block, "allow");

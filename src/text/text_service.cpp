@@ -168,6 +168,7 @@ void CTextService::resetState(int encoding) {
   shownGlyph_.clear();
   hideWindows_.clear();
   ruby_ = CRubyGroup{};
+  layerStack_.clear();
 }
 
 std::optional<std::pair<std::int32_t, std::int32_t>> CTextService::messageLayerSize() {

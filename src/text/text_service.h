@@ -4,6 +4,7 @@
 // stacks, which start anew with each initialisation; the var command's
 // font list from the installed Japanese faces.
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,8 @@ class CTextService : public ITextService {
   std::map<std::string, CGlyphInfo>& glyphs() { return glyphs_; }
   std::set<std::string>& hideWindows() { return hideWindows_; }
   CRubyGroup& ruby() { return ruby_; }
+  // The names chgmsg pushed.
+  std::deque<std::string>& layerStack() { return layerStack_; }
   // Clears the current layer's page, with its disappearance effects unless
   // skipping.
   void newPage(bool skipping);
@@ -89,6 +92,7 @@ class CTextService : public ITextService {
   bool shownHoming_ = false;
   std::set<std::string> hideWindows_;
   CRubyGroup ruby_;
+  std::deque<std::string> layerStack_;
   std::uint32_t now_ = 0;
 };
 
