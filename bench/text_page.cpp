@@ -149,12 +149,7 @@ double frames(benchmark::State& state, bool appearing) {
   const Page page = makePage(d.system.getRenderer(), 24);
   std::shared_ptr<CTextLayer> layer = layOut(page);
   d.system.addOverlay(layer);
-  CTweenInfo fade;
-  fade.param = 2;
-  fade.diff = -255;
-  fade.delay = 30;
-  fade.time = 100;
-  const CEffectLists::TList effects{fade};
+  const CEffectLists::TList effects = characterFadeIn(30, 100);
   std::uint32_t now = 1000;
   layer->startAppearance(appearing ? &effects : nullptr, now);
   d.system.update();

@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* kRubyTwice = "rubyタグは二重にできません。";
 constexpr const char* kRubyUnmatched = "対になるrubyタグが見つかりません。";
-constexpr const char* kTooWideText = "このシナリオブロックは単体で一行に収まらないため無視されます。";
-constexpr const char* kOverflowText = "メッセージレイヤーがあふれました。";
 constexpr const char* kLayerChanged = "メッセージレイヤーが %s に変更されました。";
 constexpr const char* kChgmsgUnmatched = "対になるchgmsgタグが見つかりません。現在のメッセージレイヤーは %s です。";
 
@@ -61,13 +59,12 @@ void closeRuby(CVelmora& e, CTextService& text, const CScriptBlock& block, bool 
   CTextLayer* layer = text.currentLayer();
   const int result = layer ? layer->addUnit(group.base, group.ruby) : 0;
   if (result == CTextLayer::kTooWide) {
-    e.log(LOG_WARNING, e.where(block) + gameText(kTooWideText) + "(" + group.base + ")");
+    text.tooWide(block, group.base);
     group = CTextService::CRubyGroup{};
     return;
   }
   if (result == CTextLayer::kPageFull) {
-    e.log(LOG_WARNING, e.where(block) + gameText(kOverflowText) + "(" + group.base + ")");
-    text.overflow(block, block);
+    text.overflow(block, block, group.base);
     return;
   }
   group = CTextService::CRubyGroup{};

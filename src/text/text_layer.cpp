@@ -37,6 +37,15 @@ std::vector<std::string> splitCharacters(const std::string& text, int encoding) 
   return out;
 }
 
+CEffectLists::TList characterFadeIn(int delay, int time) {
+  CTweenInfo fade;
+  fade.param = 2;
+  fade.diff = -255;
+  fade.delay = delay;
+  fade.time = time;
+  return {fade};
+}
+
 std::set<std::string> defaultHeadCharacters(int encoding) { return defaultSet(kDefaultHead, encoding); }
 std::set<std::string> defaultFootCharacters(int encoding) { return defaultSet(kDefaultFoot, encoding); }
 

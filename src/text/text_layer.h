@@ -179,6 +179,10 @@ class CTextLayer : public CDisplayObject {
   void renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading);
 };
 
+// An appearance list of one record: each character fades in from
+// transparent over `time` ms, `delay` ms after the one before it.
+CEffectLists::TList characterFadeIn(int delay, int time);
+
 // The default sets in the encoding.
 std::set<std::string> defaultHeadCharacters(int encoding);
 std::set<std::string> defaultFootCharacters(int encoding);

@@ -35,7 +35,12 @@ void CTextService::record(const CScriptBlock& block, bool replay) {
   if (!replay && engine_) fonts_->replay(engine_->modes().currentMessageLayer).push_back(block);
 }
 
-void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry) {
+void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
+  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kTooWideText) + "(" + rest + ")");
+}
+
+void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry, const std::string& rest) {
+  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kOverflowText) + "(" + rest + ")");
   engine_->variables().setInt("s.overflowed", 1);
   auto& pending = engine_->caret().pending;
   pending.push_front(retry);
@@ -56,12 +61,11 @@ void CTextService::print(const CScriptBlock& block, bool replay) {
   const int result = layer->print(data, &stop);
   const std::string rest = data.substr(stop);
   if (result == CTextLayer::kTooWide) {
-    engine_->log(LOG_WARNING, engine_->where(block) + gameText(kTooWideText) + "(" + rest + ")");
+    tooWide(block, rest);
     return;
   }
   if (result == CTextLayer::kPageFull) {
-    engine_->log(LOG_WARNING, engine_->where(block) + gameText(kOverflowText) + "(" + rest + ")");
-    overflow(block, CScriptBlock("print", TScriptParameters{{"data", rest}}, block.line()));
+    overflow(block, CScriptBlock("print", TScriptParameters{{"data", rest}}, block.line()), rest);
     if (!replay && stop > 0) {
       record(CScriptBlock("print", TScriptParameters{{"data", data.substr(0, stop)}}, block.line()), false);
     }

@@ -74,10 +74,12 @@ class CTextService : public ITextService {
   void advanceTime(std::uint32_t now);
   // Records a text command on the current layer's page.
   void record(const CScriptBlock& block, bool replay);
-  // Hands the result of printing to the script: level-2 notices and, for a
-  // full page, s.overflowed with the click wait, new page and `rest`
-  // queued; `retry` is the command run after the new page.
-  void overflow(const CScriptBlock& block, const CScriptBlock& retry);
+  // Text that can never fit (`rest` from the failing unit on): a level-2
+  // notice.
+  void tooWide(const CScriptBlock& block, const std::string& rest);
+  // A full page: a level-2 notice, s.overflowed, and the click wait, the
+  // new page and `retry` queued to run next.
+  void overflow(const CScriptBlock& block, const CScriptBlock& retry, const std::string& rest);
 
  private:
   const std::vector<CTweenInfo>* effectList(const char* type);

@@ -199,12 +199,7 @@ TEST(TextLayout, CharactersAppearInTheirTimingOrder) {
   ASSERT_GE(layer->print("あい"), 0);
   ASSERT_GE(layer->addUnit("吾輩", "わがはい"), 0);
   EXPECT_EQ(layer->visibleCharacters(0), 0);  // printed, not started
-  CTweenInfo fade;
-  fade.param = 2;
-  fade.diff = -255;
-  fade.delay = 50;
-  fade.time = 10;
-  const CEffectLists::TList effects{fade};
+  const CEffectLists::TList effects = characterFadeIn(50, 10);
   layer->startAppearance(&effects, 1000);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(layer->visibleCharacters(1000 + 50 * k + 1), k + 1) << k;
