@@ -73,6 +73,13 @@ class CDisplaySystem {
   void addOverlay(const std::shared_ptr<IDisplayObject>& object);
   void removeOverlay(const std::shared_ptr<IDisplayObject>& object);
   const std::vector<std::shared_ptr<IDisplayObject>>& overlays() const { return overlays_; }
+  // The text layer of a message layer by name (the layer commands' ~name);
+  // null when there is none. The text subsystem sets the finder.
+  using TMessageLayerFinder = std::function<std::shared_ptr<IDisplayObject>(const std::string& name)>;
+  void setMessageLayerFinder(TMessageLayerFinder finder) { messageLayerFinder_ = std::move(finder); }
+  std::shared_ptr<IDisplayObject> findMessageLayer(const std::string& name) const {
+    return messageLayerFinder_ ? messageLayerFinder_(name) : nullptr;
+  }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
@@ -104,4 +111,5 @@ class CDisplaySystem {
   int clearCountdown_ = 2;
   CTransition transition_;
   std::vector<std::shared_ptr<IDisplayObject>> overlays_;
+  TMessageLayerFinder messageLayerFinder_;
 };

@@ -26,6 +26,11 @@ CTextLayer* CMessageLayers::find(const std::string& name) {
   return found == entries_.end() ? nullptr : found->second.layer.get();
 }
 
+std::shared_ptr<CTextLayer> CMessageLayers::share(const std::string& name) const {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : found->second.layer;
+}
+
 void CMessageLayers::place(const std::string& name, CEntry& entry, bool inTree) {
   if (!display_) return;
   CVelmoraLayer& root = display_->getRoot();

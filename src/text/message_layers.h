@@ -34,6 +34,7 @@ class CMessageLayers {
   CTextLayer& current();
   const std::string& currentName() const { return currentName_; }
   CTextLayer* find(const std::string& name);
+  std::shared_ptr<CTextLayer> share(const std::string& name) const;
   const std::map<std::string, CEntry>& entries() const { return entries_; }
   // Forgets every layer (engine reset).
   void clear();

@@ -47,6 +47,11 @@ bool installTextModule(CVelmora& engine, const CModuleContext& /*context*/) {
   auto text = std::make_shared<CTextService>(fonts, &engine, makeMessageLayers(engine),
                                              display ? display->effectLists() : nullptr);
   registerMessageCommands(engine, text);
+  if (CDisplaySystem* system = displaySystemOf(engine)) {
+    system->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {
+      return raw->layers() ? raw->layers()->share(name) : nullptr;
+    });
+  }
   engine.frameParticipants().add(FramePhase::Display, [raw = text.get()](uint32_t now) { raw->advanceTime(now); });
   engine.services().install(std::shared_ptr<ITextService>(text));
   return false;

@@ -113,4 +113,40 @@ TEST(MessageGame, BrokenTextCommandsAreReportedAndTheGameGoesOn) {
   EXPECT_EQ(run.count("対になるchgmsgタグが見つかりません。"), 2u);
 }
 
+TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[lyc id=0 color=000000 width=160 height=60]\n"
+             "[chgmsg id=m layered=1]\n"
+             "[flip]\n"
+             "[font size=16 width=120 height=50]\n"
+             "Hi[rt]there[@]\n"
+             "[lyprop id=~m left=100]\n"
+             "[var name=t.w system=get_message_layer_width]\n"
+             "[var name=t.h system=get_message_layer_height]\n"
+             "[var name=f.tags system=get_message_tags id=m]\n"
+             "[var name=t.out data=\"$'<'+t.w+'x'+t.h+':'+f.tags.size+':'+f.tags.0+'>'\"]\n"
+             "[stop]\n");
+  TempFolder out;
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 20 --snapshot 5:" + out.str() + "/a.png --snapshot 19:" +
+                                    out.str() + "/b.png --input " + game.write("in.txt", "8 click 10 10\n").string() + " " +
+                                    game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The style, then print, rt, print on the page.
+  EXPECT_TRUE(run.logged("<120x50:4:font,height,50,size,16,width,120>")) << run.err;
+  const DecodedPng before = decodePng(out.str() + "/a.png"), after = decodePng(out.str() + "/b.png");
+  auto litColumns = [](const DecodedPng& shot, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+      for (int y = 0; y < shot.height; ++y) n += shot.pixel(x, y)[0] > 200 ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_GT(litColumns(before, 0, 60), 0);
+  EXPECT_EQ(litColumns(after, 0, 100), 0);
+  EXPECT_GT(litColumns(after, 100, 160), 0);
+}
+
 }  // namespace
