@@ -113,6 +113,25 @@ TEST(MessageGame, BrokenTextCommandsAreReportedAndTheGameGoesOn) {
   EXPECT_EQ(run.count("対になるchgmsgタグが見つかりません。"), 2u);
 }
 
+TEST(MessageGame, ARubyGroupOnAFullPageIsRetriedOnTheNextPage) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[font size=16 rubysize=8 width=64 height=24]\n"
+             "あいうえ[ruby text=かんじ]漢字[/ruby]お[@]\n"
+             "[var name=t.o data=\"$'<'+s.overflowed+'>'\"]\n"
+             "[stop]\n");
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 40 --input " +
+                                    game.write("in.txt", "10 click 10 10\n20 click 10 10\n").string() + " " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.logged("メッセージレイヤーがあふれました。(漢字)")) << run.err;
+  // The click wait, the new page and the group again, which now fits.
+  EXPECT_EQ(run.count("/ruby"), 2u);
+  EXPECT_EQ(run.count("メッセージレイヤーがあふれました。"), 1u);
+  EXPECT_TRUE(run.logged("(<1>)"));
+}
+
 TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
