@@ -36,12 +36,13 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
       [loaders](ISurface& surface, const std::string& name) { return loaders->loadFile(&surface, name); }, cacheLimit);
 
   registerLayerCommands(engine, *raw, surfaces);
-  registerTweenCommands(engine, *raw, surfaces, std::make_shared<CEffectLists>());
+  auto effects = std::make_shared<CEffectLists>();
+  registerTweenCommands(engine, *raw, surfaces, effects);
   registerAnimationCommands(engine, *raw, surfaces);
   registerTransitionCommands(engine, *raw, loadPicture);
   registerLayerEventCommands(engine, *raw);  // before the update that raises the events
   engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
-  engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window)));
+  engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window, effects)));
   return false;
 }
 

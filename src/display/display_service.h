@@ -7,6 +7,7 @@
 #include "script/engine_services.h"
 
 class CDisplaySystem;
+class CEffectLists;
 class CSurfaceManager;
 namespace platform {
 class CPlatformWindow;
@@ -15,13 +16,15 @@ class CPlatformWindow;
 class CDisplayService : public IDisplayService {
  public:
   CDisplayService(std::shared_ptr<CDisplaySystem> display, std::shared_ptr<CSurfaceManager> surfaces,
-                  platform::CPlatformWindow& window)
-      : display_(std::move(display)), surfaces_(std::move(surfaces)), window_(window) {}
+                  platform::CPlatformWindow& window, std::shared_ptr<CEffectLists> effects = nullptr)
+      : display_(std::move(display)), surfaces_(std::move(surfaces)), window_(window), effects_(std::move(effects)) {}
 
   // The tweens move this display's layers: they go with it.
   ~CDisplayService() override;
 
   CDisplaySystem& displaySystem() const { return *display_; }
+  // The appearance effect lists of the message layers (scetween); may be null.
+  CEffectLists* effectLists() const { return effects_.get(); }
 
   void render() override;
   void resize() override;
@@ -41,4 +44,5 @@ class CDisplayService : public IDisplayService {
   std::shared_ptr<CDisplaySystem> display_;
   std::shared_ptr<CSurfaceManager> surfaces_;
   platform::CPlatformWindow& window_;
+  std::shared_ptr<CEffectLists> effects_;
 };

@@ -104,7 +104,18 @@ void CDisplaySystem::resetScene() {
   display_changes::note();
 }
 
-void CDisplaySystem::update() { root_->update(fit_.screen, 255.0f); }
+void CDisplaySystem::update() {
+  root_->update(fit_.screen, 255.0f);
+  for (const auto& overlay : overlays_) overlay->update(fit_.screen, 255.0f);
+}
+
+void CDisplaySystem::addOverlay(const std::shared_ptr<IDisplayObject>& object) {
+  if (std::find(overlays_.begin(), overlays_.end(), object) == overlays_.end()) overlays_.push_back(object);
+}
+
+void CDisplaySystem::removeOverlay(const std::shared_ptr<IDisplayObject>& object) {
+  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), object), overlays_.end());
+}
 
 void CDisplaySystem::render() {
   // Nothing the tree shows changed, no transition runs and the last two
@@ -123,6 +134,7 @@ void CDisplaySystem::render() {
     renderer_->clear();
   }
   root_->render(fit_.screen, 255.0f);
+  for (const auto& overlay : overlays_) overlay->render(fit_.screen, 255.0f);
   transition_.draw(fit_.screen);
   for (auto& bar : bars_) bar->render(identity_, 255.0f);
   transition_.drawFrozen();

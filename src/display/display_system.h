@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/core/matrix_2d.h"
 #include "display/screen_fit.h"
@@ -20,6 +21,7 @@ class CPlatformWindow;
 class CInput;
 class CVelmoraLayer;
 class IGraphicsRenderer;
+class IDisplayObject;
 class ILayer;
 class ISurface;
 
@@ -68,6 +70,18 @@ class CDisplaySystem {
   void commitScene() { transition_.commit(); }
   CTransition& transition() { return transition_; }
   const std::shared_ptr<CVelmoraLayer>& getRootPointer() const { return root_; }
+  // Objects drawn over the tree (message layers that are not part of it),
+  // in the order added; adding one that is there already does nothing.
+  void addOverlay(const std::shared_ptr<IDisplayObject>& object);
+  void removeOverlay(const std::shared_ptr<IDisplayObject>& object);
+  const std::vector<std::shared_ptr<IDisplayObject>>& overlays() const { return overlays_; }
+  // The text layer of a message layer by name (the layer commands' ~name);
+  // null when there is none. The text subsystem sets the finder.
+  using TMessageLayerFinder = std::function<std::shared_ptr<IDisplayObject>(const std::string& name)>;
+  void setMessageLayerFinder(TMessageLayerFinder finder) { messageLayerFinder_ = std::move(finder); }
+  std::shared_ptr<IDisplayObject> findMessageLayer(const std::string& name) const {
+    return messageLayerFinder_ ? messageLayerFinder_(name) : nullptr;
+  }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
@@ -102,4 +116,6 @@ class CDisplaySystem {
   uint64_t drawnChanges_ = 0;
   bool settled_ = false;
   CTransition transition_;
+  std::vector<std::shared_ptr<IDisplayObject>> overlays_;
+  TMessageLayerFinder messageLayerFinder_;
 };

@@ -175,6 +175,14 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
   CLayerSet* target = layer.get();
   if (!target && id == "!") target = &display.getRoot();
+  if (!target && !id.empty() && id[0] == '~') {
+    // A message layer's text layer: on no page, so changed at once.
+    if (std::shared_ptr<IDisplayObject> text = display.findMessageLayer(id.substr(1))) {
+      applyProperties(*text, block);
+      if (!replay) recordProperties(e, block);
+      return;
+    }
+  }
   if (!target) {
     e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     return;

@@ -1,14 +1,191 @@
 #include "text/text_service.h"
 
+#include "display/display_module.h"
+#include "display/display_system.h"
+#include "display/effect_lists.h"
+#include "display/velmora_layer.h"
 #include "platform/code_page.h"
 #include "platform/system_fonts.h"
+#include "script/velmora.h"
+#include "storage/game_text.h"
 #include "text/font_state.h"
 
-CTextService::CTextService(std::shared_ptr<CFontState> fonts) : fonts_(std::move(fonts)) {}
+namespace {
+
+constexpr const char* kTooWideText = "このシナリオブロックは単体で一行に収まらないため無視されます。";
+constexpr const char* kOverflowText = "メッセージレイヤーがあふれました。";
+
+}  // namespace
+
+CTextService::CTextService(std::shared_ptr<CFontState> fonts, CVelmora* engine, std::unique_ptr<CMessageLayers> layers,
+                           CEffectLists* effects)
+    : fonts_(std::move(fonts)), engine_(engine), layers_(std::move(layers)), effects_(effects) {}
+
+CTextService::~CTextService() = default;
+
+CTextLayer* CTextService::currentLayer() {
+  if (!layers_ || !engine_) return nullptr;
+  const std::string& name = engine_->modes().currentMessageLayer;
+  CTextLayer& layer = layers_->currentName() == name && layers_->find(name) ? layers_->current() : layers_->activate(name, 0);
+  layer.setStyle(fonts_->currentStyle(name));
+  return &layer;
+}
+
+void CTextService::record(const CScriptBlock& block, bool replay) {
+  if (!replay && engine_) fonts_->replay(engine_->modes().currentMessageLayer).push_back(block);
+}
+
+void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
+  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kTooWideText) + "(" + rest + ")");
+}
+
+void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry, const std::string& rest) {
+  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kOverflowText) + "(" + rest + ")");
+  engine_->variables().setInt("s.overflowed", 1);
+  auto& pending = engine_->caret().pending;
+  pending.push_front(retry);
+  pending.emplace_front("rp", TScriptParameters{}, block.line());
+  pending.emplace_front("@", TScriptParameters{}, block.line());
+}
+
+void CTextService::print(const CScriptBlock& block, bool replay) {
+  const std::string data = block.get("data");
+  if (ruby_.open) {
+    ruby_.base += data;
+    record(block, replay);
+    return;
+  }
+  CTextLayer* layer = currentLayer();
+  if (!layer) return;
+  std::size_t stop = 0;
+  const int result = layer->print(data, &stop);
+  const std::string rest = data.substr(stop);
+  if (result == CTextLayer::kTooWide) {
+    tooWide(block, rest);
+    return;
+  }
+  if (result == CTextLayer::kPageFull) {
+    overflow(block, CScriptBlock("print", TScriptParameters{{"data", rest}}, block.line()), rest);
+    if (!replay && stop > 0) {
+      record(CScriptBlock("print", TScriptParameters{{"data", data.substr(0, stop)}}, block.line()), false);
+    }
+    return;
+  }
+  record(block, replay);
+}
+
+void CTextService::startAppearance(bool skipping) {
+  CTextLayer* layer = currentLayer();
+  if (!layer) return;
+  layer->startAppearance(skipping ? nullptr : effectList("in"), now_);
+  if (skipping) layer->finishAppearance();
+}
+
+bool CTextService::textAppeared() {
+  CTextLayer* layer = layers_ && engine_ ? layers_->find(engine_->modes().currentMessageLayer) : nullptr;
+  return !layer || layer->appearanceFinished();
+}
+
+void CTextService::completeAppearance() {
+  if (CTextLayer* layer = layers_ && engine_ ? layers_->find(engine_->modes().currentMessageLayer) : nullptr) {
+    layer->finishAppearance();
+  }
+}
+
+void CTextService::advanceTime(std::uint32_t now) {
+  now_ = now;
+  if (!layers_) return;
+  for (const auto& [name, entry] : layers_->entries()) entry.layer->advanceTime(now);
+}
+
+void CTextService::showClickGlyph() {
+  if (!shownGlyph_.empty() || !engine_) return;
+  CDisplaySystem* display = displaySystemOf(*engine_);
+  if (!display) return;
+  const std::string& name = engine_->modes().currentMessageLayer;
+  const auto found = glyphs_.find(name);
+  if (found == glyphs_.end()) return;
+  const CGlyphInfo& info = found->second;
+  // Before a new page the page variant.
+  bool beforePage = !engine_->caret().pending.empty() && engine_->caret().pending.front().name() == "rp";
+  if (engine_->caret().pending.empty()) {
+    const CParsedScript* script = engine_->script(engine_->caret().file);
+    const auto index = static_cast<std::size_t>(engine_->caret().index);
+    beforePage = script && index < script->blocks.size() && script->blocks[index].name() == "rp";
+  }
+  const bool has = beforePage ? info.hasPageGlyph : info.hasGlyph;
+  const std::string& id = beforePage ? info.pageLayer : info.layer;
+  if (!has || id.empty()) return;
+  const std::shared_ptr<CLayerSet> glyph = display->getRoot().find(id);
+  if (!glyph) return;
+  shownGlyph_ = id;
+  shownHoming_ = info.homing;
+  if (info.homing) {
+    if (CTextLayer* layer = currentLayer()) {
+      const CPoint offset = beforePage ? info.pageOffset : info.offset;
+      const CPoint at = layer->glyphPosition(glyph->getWidth());
+      glyph->setX(layer->getX() + at.getX() + offset.getX());
+      glyph->setY(layer->getY() + at.getY() + offset.getY());
+    }
+  }
+  glyph->setVisible(true);
+}
+
+void CTextService::removeClickGlyph() {
+  if (shownGlyph_.empty() || !engine_) return;
+  engine_->services().display().setLayerVisible(shownGlyph_, false);
+  shownGlyph_.clear();
+}
+
+const CEffectLists::TList* CTextService::effectList(const char* type) {
+  return effects_ && layers_ ? effects_->list(layers_->currentName(), type) : nullptr;
+}
+
+void CTextService::playShowEffect(bool show) {
+  if (CTextLayer* layer = currentLayer()) {
+    layer->finishAppearance();
+    layer->fadeWhole(show, effectList(show ? "show" : "hide"), now_);
+  }
+}
+
+void CTextService::hideMessageLayers() {
+  if (!engine_) return;
+  for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, false);
+  playShowEffect(false);
+}
+
+void CTextService::showMessageLayers() {
+  if (!engine_) return;
+  for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, true);
+  playShowEffect(true);
+}
+
+void CTextService::newPage(bool skipping) {
+  if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
+}
 
 void CTextService::resetState(int encoding) {
   encoding_ = encoding;
   fonts_->reset(encoding);
+  if (layers_) layers_->clear();
+  glyphs_.clear();
+  shownGlyph_.clear();
+  hideWindows_.clear();
+  ruby_ = CRubyGroup{};
+  layerStack_.clear();
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> CTextService::messageLayerSize() {
+  if (!engine_ || !layers_) return std::nullopt;
+  const CTextLayerProperty& style = fonts_->currentStyle(engine_->modes().currentMessageLayer);
+  return std::make_pair(style.width, style.height);
+}
+
+bool CTextService::messagePage(const std::string& id, CVarPage& page) {
+  if (!layers_ || !layers_->find(id)) return true;
+  for (const CFontProperty& style : fonts_->stack(id)) page.fontStyles.push_back(style.styleString());
+  page.commands = fonts_->replay(id);
+  return false;
 }
 
 std::optional<std::vector<CVarFontFace>> CTextService::fontFaces() { return japaneseFontFaces(encoding_); }

@@ -1,0 +1,54 @@
+#include "text/message_layers.h"
+
+#include "display/display_system.h"
+#include "display/velmora_layer.h"
+
+CTextLayer& CMessageLayers::activate(const std::string& name, int placement) {
+  auto found = entries_.find(name);
+  if (found == entries_.end()) {
+    found = entries_.emplace(name, CEntry{create_(), false}).first;
+    place(name, found->second, placement > 0);
+  } else if (placement != 0) {
+    place(name, found->second, placement > 0);
+  }
+  currentName_ = name;
+  current_ = found->second.layer.get();
+  return *current_;
+}
+
+CTextLayer& CMessageLayers::current() {
+  if (!current_) return activate(currentName_, 0);
+  return *current_;
+}
+
+CTextLayer* CMessageLayers::find(const std::string& name) {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : found->second.layer.get();
+}
+
+std::shared_ptr<CTextLayer> CMessageLayers::share(const std::string& name) const {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : found->second.layer;
+}
+
+void CMessageLayers::place(const std::string& name, CEntry& entry, bool inTree) {
+  if (!display_) return;
+  CVelmoraLayer& root = display_->getRoot();
+  if (entry.placed) root.setChild(name, nullptr);
+  display_->removeOverlay(entry.layer);
+  entry.placed = inTree && !name.empty();
+  if (entry.placed) {
+    root.setChild(name, std::make_shared<CVelmoraLayer>(display_->getRenderer(), std::shared_ptr<IDisplayObject>(entry.layer)));
+  } else {
+    display_->addOverlay(entry.layer);
+  }
+}
+
+void CMessageLayers::clear() {
+  if (display_) {
+    for (auto& [name, entry] : entries_) display_->removeOverlay(entry.layer);
+  }
+  entries_.clear();
+  current_ = nullptr;
+  currentName_.clear();
+}

@@ -1,0 +1,584 @@
+#include "text/text_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/core/layer.h"
+#include "display/easing.h"
+#include "storage/encoding.h"
+
+namespace {
+
+// Longest run of ASCII letters kept together as one unit.
+constexpr std::size_t kLongestWord = 1023;
+
+constexpr const char* kDefaultHead = "!?%)]},.:;、。，．・：；！？」』）｝〕］】";
+constexpr const char* kDefaultFoot = "([{「『（｛〔［【";
+
+std::set<std::string> defaultSet(const char* utf8, int encoding) {
+  std::string text = utf8;
+  if (encoding == 0) text = convertEncoding(text, "utf8", "sjis");
+  else if (encoding == 1) text.erase(std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; }), text.end());
+  const std::vector<std::string> characters = splitCharacters(text, encoding);
+  return {characters.begin(), characters.end()};
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::vector<std::string> splitCharacters(const std::string& text, int encoding) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(1, characterLength(text, at, encoding));
+    out.push_back(text.substr(at, length));
+    at += length;
+  }
+  return out;
+}
+
+CEffectLists::TList characterFadeIn(int delay, int time) {
+  CTweenInfo fade;
+  fade.param = 2;
+  fade.diff = -255;
+  fade.delay = delay;
+  fade.time = time;
+  return {fade};
+}
+
+std::set<std::string> defaultHeadCharacters(int encoding) { return defaultSet(kDefaultHead, encoding); }
+std::set<std::string> defaultFootCharacters(int encoding) { return defaultSet(kDefaultFoot, encoding); }
+
+CTextLayer::CTextLayer(std::shared_ptr<CFontRenderer> renderer, TLayerFactory factory, int encoding)
+    : renderer_(std::move(renderer)), factory_(std::move(factory)), encoding_(-1) {
+  setEncoding(encoding);
+  startLine();
+}
+
+CTextLayer::~CTextLayer() = default;
+
+std::shared_ptr<IDisplayObject> CTextLayer::clone(bool copyValues) const {
+  auto copy = std::make_shared<CTextLayer>(*this);
+  if (!copyValues) {
+    copy->lines_.clear();
+    copy->count_ = copy->started_ = 0;
+    copy->y_ = 0;
+    copy->startLine();
+  }
+  return copy;
+}
+
+void CTextLayer::setEncoding(int encoding) {
+  if (encoding == encoding_) return;
+  encoding_ = encoding;
+  if (renderer_) renderer_->setEncoding(encoding);
+  defaultHead_ = defaultHeadCharacters(encoding);
+  defaultFoot_ = defaultFootCharacters(encoding);
+}
+
+void CTextLayer::setLineBreakSets(const std::set<std::string>& head, const std::set<std::string>& foot) {
+  head_ = head;
+  foot_ = foot;
+}
+
+void CTextLayer::setIndent(const std::map<std::string, std::string>& pairs, int range, bool nest) {
+  indentPairs_ = pairs;
+  indentRange_ = range;
+  indentNest_ = nest;
+}
+
+bool CTextLayer::isHeadCharacter(const std::string& c) const { return (head_.empty() ? defaultHead_ : head_).count(c) > 0; }
+bool CTextLayer::isFootCharacter(const std::string& c) const { return (foot_.empty() ? defaultFoot_ : foot_).count(c) > 0; }
+
+int CTextLayer::print(const std::string& text, std::size_t* stop) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t length = 0;
+    if (isAsciiLetter(text[at])) {
+      while (at + length < text.size() && length < kLongestWord && isAsciiLetter(text[at + length])) ++length;
+    } else {
+      length = std::max<std::size_t>(1, characterLength(text, at, encoding_));
+    }
+    const int result = addUnit(text.substr(at, length), std::string());
+    if (result < 0) {
+      if (stop) *stop = at;
+      return result;
+    }
+    at += length;
+  }
+  if (stop) *stop = text.size();
+  return count_;
+}
+
+int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
+  if (!base.empty() && base[0] == '\n') {
+    newLine();
+    return count_;
+  }
+  const std::int32_t before = count_;
+  COneBlock block = makeBlock(base, ruby);
+  if (block.width > style_.width) {
+    count_ = before;
+    return kTooWide;
+  }
+  const int flags = block.flags;
+  if (addBlock(std::move(block)) == 1) {
+    count_ = before;
+    // On an empty page a new page would not help: the unit can never be
+    // shown, and retrying it would wait for clicks without end.
+    return pageEmpty() ? kTooWide : kPageFull;
+  }
+  if (flags & kIndentOpener) {
+    if (indentRange_ != 0 && lines_[current_].baseCount > indentRange_) return count_;
+    if (closers_.empty() || indentNest_) {
+      indents_.push_back(lines_[current_].width);
+      closers_.push_back(indentPairs_[base]);
+    }
+  } else if ((flags & kIndentCloser) && !closers_.empty()) {
+    closers_.pop_back();
+    indents_.pop_back();
+  }
+  return count_;
+}
+
+void CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total) {
+  const std::string& face = ruby ? style_.rubyface : style_.face;
+  const std::uint8_t size = ruby ? style_.rubysize : style_.size;
+  const bool bold = style_.style & CProperty::kBold, italic = style_.style & CProperty::kItalic;
+  const bool underline = style_.style & CProperty::kUnderline, strikeout = style_.style & CProperty::kStrikeout;
+  if (renderer_->face() != face || renderer_->size() != size || renderer_->bold() != bold ||
+      renderer_->italic() != italic || renderer_->underline() != underline || renderer_->strikeout() != strikeout) {
+    // No candidate for the face: the font selected before goes on serving.
+    (void)renderer_->setFont(face, 128, size, bold, italic, underline, strikeout, false);
+  }
+  renderer_->setShadow(style_.style & CProperty::kShadow);
+  renderer_->setOutline(style_.style & CProperty::kOutline);
+  const int kerning = ruby ? style_.rubykerning : style_.kerning;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    const std::uint16_t code = renderer_->codeOf(std::string_view(text).substr(at), &length);
+    at += std::max<std::size_t>(1, length);
+    COneChar c;
+    c.sequence = count_++;
+    const CFontRenderer::CClippedSurface glyph =
+        renderer_->glyphSurface(code, style_.color, style_.shadowcolor, style_.outlinecolor);
+    if (!glyph.empty()) {
+      c.image = factory_(glyph);
+      c.advance = glyph.rect.getWidth() + kerning;
+    }
+    if (c.image) {
+      c.image->setAnchorX(glyph.rect.getWidth() / 2);
+      c.image->setAnchorY(glyph.rect.getHeight() / 2);
+      c.image->setLayerMode(style_.layermode);
+    }
+    total += c.advance;
+    out.push_back(std::move(c));
+  }
+}
+
+namespace {
+
+// Places `spread` with equal gaps over the width of the wider row.
+void spreadRow(std::vector<CTextLayer::COneChar>& spread, double gap) {
+  double at = gap;
+  for (CTextLayer::COneChar& c : spread) {
+    c.x = static_cast<int>(std::floor(at));
+    at += c.advance + gap;
+  }
+}
+
+void packRow(std::vector<CTextLayer::COneChar>& row) {
+  int x = 0;
+  for (CTextLayer::COneChar& c : row) {
+    c.x = x;
+    x += c.advance;
+  }
+}
+
+}  // namespace
+
+CTextLayer::COneBlock CTextLayer::makeBlock(const std::string& base, const std::string& ruby) {
+  COneBlock block;
+  block.alpha = style_.entirealpha;
+  const std::vector<std::string> characters = splitCharacters(base, encoding_);
+  if (characters.size() == 1) {
+    if (!afterNewline_) {
+      if (isHeadCharacter(base)) block.flags |= kHead;
+      if (isFootCharacter(base)) block.flags |= kFoot;
+    }
+    if (indentPairs_.count(base)) block.flags |= kIndentOpener;
+    else if (!closers_.empty() && closers_.back() == base) block.flags |= kIndentCloser;
+  }
+  afterNewline_ = false;
+  int baseTotal = 0, rubyTotal = 0;
+  if (style_.size != 0 && !base.empty()) makeCharacters(base, false, block.base, baseTotal);
+  if (style_.rubysize != 0 && !ruby.empty()) makeCharacters(ruby, true, block.ruby, rubyTotal);
+  const int b = baseTotal - (block.base.empty() ? 0 : style_.kerning);
+  const int r = rubyTotal - (block.ruby.empty() ? 0 : style_.rubykerning);
+  packRow(block.base);
+  packRow(block.ruby);
+  if (r > b) {
+    block.width = rubyTotal;
+    spreadRow(block.base, static_cast<double>(r - b) / static_cast<double>(block.base.size() + 1));
+  } else if (b > r) {
+    block.width = baseTotal;
+    spreadRow(block.ruby, static_cast<double>(b - r) / static_cast<double>(block.ruby.size() + 1));
+  } else {
+    block.width = baseTotal;
+  }
+  const int decoration = (style_.style & CProperty::kShadow ? 2 : 0) + (style_.style & CProperty::kOutline ? 4 : 0);
+  block.height = style_.rubysize + style_.spacetop + style_.spacemiddle + style_.size + style_.spacebottom + decoration;
+  const int baseY = style_.rubysize + style_.spacetop + style_.spacemiddle +
+                    (style_.style & CProperty::kShadow ? 1 : 0) + (style_.style & CProperty::kOutline ? 2 : 0);
+  for (COneChar& c : block.ruby) c.y = style_.spacetop;
+  for (COneChar& c : block.base) c.y = baseY;
+  return block;
+}
+
+int CTextLayer::lineHeightOfStyle() const {
+  const int decoration = (style_.style & CProperty::kShadow ? 2 : 0) + (style_.style & CProperty::kOutline ? 4 : 0);
+  return style_.rubysize + style_.spacetop + style_.spacemiddle + style_.size + style_.spacebottom + decoration;
+}
+
+void CTextLayer::appendBlock(COneLine& line, COneBlock block) {
+  line.width += block.width;
+  line.height = std::max(line.height, block.height);
+  line.baseCount += static_cast<int>(block.base.size());
+  line.blocks.push_back(std::move(block));
+}
+
+CTextLayer::COneBlock CTextLayer::removeLastBlock(COneLine& line) {
+  COneBlock block = std::move(line.blocks.back());
+  line.blocks.pop_back();
+  line.width -= block.width;
+  line.baseCount -= static_cast<int>(block.base.size());
+  line.height = 0;
+  for (const COneBlock& other : line.blocks) line.height = std::max(line.height, other.height);
+  return block;
+}
+
+void CTextLayer::startLine() {
+  lines_.emplace_back();
+  current_ = lines_.size() - 1;
+  if (!indents_.empty()) {
+    COneBlock spacer;
+    spacer.spacer = true;
+    spacer.width = indents_.back();
+    appendBlock(lines_[current_], std::move(spacer));
+  }
+}
+
+int CTextLayer::addBlock(COneBlock block) {
+  committed_ = false;
+  addDirtyFlags(DIRTY_IMAGE);
+  const int W = style_.width, H = style_.height;
+  COneLine* L = &lines_[current_];
+  if (L->width + block.width > W && !L->blocks.empty()) {
+    std::vector<COneBlock> carried;
+    while (L->blocks.size() >= 2 && (L->blocks.back().flags & kFoot)) carried.insert(carried.begin(), removeLastBlock(*L));
+    align(*L);
+    y_ += L->height;
+    lines_.emplace_back();
+    current_ = lines_.size() - 1;
+    if (!indents_.empty()) {
+      if (indents_.back() + block.width > W) {
+        indents_.pop_back();
+        closers_.pop_back();
+      } else {
+        COneBlock spacer;
+        spacer.spacer = true;
+        spacer.width = indents_.back();
+        appendBlock(lines_[current_], std::move(spacer));
+      }
+    }
+    for (COneBlock& c : carried) {
+      if (addBlock(std::move(c)) == 1) return 1;
+    }
+    return addBlock(std::move(block));
+  }
+  if (y_ + block.height > H) return 1;
+  const bool onlySpacer = L->blocks.size() == 1 && L->blocks[0].spacer && !indents_.empty();
+  if (current_ > 0 && (block.flags & kHead) && (L->blocks.empty() || onlySpacer)) {
+    COneLine& previous = lines_[current_ - 1];
+    if (style_.hung && !carried_ && !previous.blocks.empty() && previous.width <= W) {
+      appendBlock(previous, std::move(block));
+      align(previous);
+      return 0;
+    }
+    if (previous.blocks.size() > 1) {
+      carried_ = true;
+      COneBlock last = removeLastBlock(previous);
+      align(previous);
+      if (addBlock(std::move(last)) == 1) return 1;
+      return addBlock(std::move(block));
+    }
+  }
+  carried_ = false;
+  appendBlock(lines_[current_], std::move(block));
+  return 0;
+}
+
+void CTextLayer::newLine() {
+  committed_ = false;
+  afterNewline_ = true;
+  COneLine& line = lines_[current_];
+  align(line);
+  y_ += line.height > 0 ? line.height : lineHeightOfStyle();
+  startLine();
+}
+
+void CTextLayer::align(COneLine& line) const {
+  const int W = style_.width;
+  int mode = style_.align;
+  if (mode == 3 && line.blocks.size() < 2) mode = 0;
+  if (line.height == 0) line.height = lineHeightOfStyle();
+  double x = 0, gap = 0;
+  if (mode == 1) x = (W - line.width) / 2;
+  else if (mode == 2) x = W - line.width;
+  else if (mode == 3) gap = static_cast<double>(W - line.width) / static_cast<double>(line.blocks.size() - 1);
+  for (COneBlock& block : line.blocks) {
+    block.x = static_cast<int>(std::floor(x));
+    block.y = line.height - block.height;
+    x += block.width + gap;
+  }
+}
+
+void CTextLayer::commitLayout() {
+  if (committed_) return;
+  if (!lines_[current_].blocks.empty()) align(lines_[current_]);
+  int y = style_.top;
+  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) {
+    lines_[i].x = style_.left;
+    lines_[i].y = y;
+    y += lines_[i].height;
+  }
+  committed_ = true;
+}
+
+void CTextLayer::clearPage() {
+  if (count_ == 0 && current_ == 0) return;
+  lines_.clear();
+  count_ = 0;
+  started_ = 0;
+  y_ = 0;
+  carried_ = false;
+  committed_ = false;
+  startLine();
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+bool CTextLayer::pageEmpty() const {
+  for (const COneLine& line : lines_) {
+    for (const COneBlock& block : line.blocks) {
+      if (!block.spacer) return false;
+    }
+  }
+  return true;
+}
+
+int CTextLayer::textWidth() const {
+  int width = 0;
+  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) width = std::max(width, lines_[i].width);
+  return width;
+}
+
+int CTextLayer::textHeight() const { return y_ + lines_[current_].height; }
+
+void CTextLayer::startAppearance(const CEffectLists::TList* effects, std::uint32_t now) {
+  commitLayout();
+  effects_.clear();
+  if (effects) {
+    for (const CTweenInfo& info : *effects) {
+      if (!info.out) effects_.push_back(info);
+    }
+  }
+  // Timing order: base characters one after another over the blocks taken;
+  // the ruby of a block spread evenly over its base positions.
+  int position = 0;
+  for (COneLine& line : lines_) {
+    for (COneBlock& block : line.blocks) {
+      const std::int32_t first = block.base.empty() ? (block.ruby.empty() ? -1 : block.ruby.front().sequence)
+                                                    : block.base.front().sequence;
+      if (first < started_) continue;
+      const int from = position;
+      for (COneChar& c : block.base) {
+        c.order = position++;
+        c.start = now;
+      }
+      const double step = block.ruby.empty() ? 0 : static_cast<double>(block.base.size()) / block.ruby.size();
+      for (std::size_t i = 0; i < block.ruby.size(); ++i) {
+        block.ruby[i].order = from + step * static_cast<double>(i);
+        block.ruby[i].start = now;
+      }
+    }
+  }
+  started_ = count_;
+  now_ = now;
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+std::uint32_t CTextLayer::characterEnd(const COneChar& c) const {
+  std::uint32_t end = c.start;
+  for (const CTweenInfo& info : effects_) {
+    const auto delay = static_cast<std::uint32_t>(std::max(0.0, c.order * info.delay));
+    end = std::max(end, c.start + delay + static_cast<std::uint32_t>(std::max(0, info.time)));
+  }
+  return end;
+}
+
+int CTextLayer::characterAlpha(const COneChar& c, std::uint32_t now) const {
+  if (c.sequence >= started_) return 0;
+  if (c.done) return 255;
+  double alpha = 255;
+  for (const CTweenInfo& info : effects_) {
+    const double begin = c.start + std::max(0.0, c.order * info.delay);
+    const double elapsed = static_cast<double>(static_cast<std::int32_t>(now - c.start)) - (begin - c.start);
+    if (elapsed < 0) return 0;  // not yet its turn
+    if (info.param != 2 || info.time <= 0 || elapsed >= info.time) continue;
+    alpha = std::clamp(ease(info.easing, elapsed, 255.0 + info.diff, -info.diff, info.time), 0.0, 255.0);
+  }
+  return static_cast<int>(alpha);
+}
+
+void CTextLayer::finishAppearance() {
+  for (COneLine& line : lines_) {
+    for (COneBlock& block : line.blocks) {
+      for (COneChar& c : block.base) c.done = c.done || c.sequence < started_;
+      for (COneChar& c : block.ruby) c.done = c.done || c.sequence < started_;
+    }
+  }
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+bool CTextLayer::appearanceFinished() const {
+  for (const COneLine& line : lines_) {
+    for (const COneBlock& block : line.blocks) {
+      for (const auto* row : {&block.base, &block.ruby}) {
+        for (const COneChar& c : *row) {
+          if (c.sequence < started_ && !c.done && static_cast<std::int32_t>(now_ - characterEnd(c)) < 0) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void CTextLayer::advanceTime(std::uint32_t now) {
+  const bool changing = !appearanceFinished() || whole_.running || !fading_.empty();
+  now_ = now;
+  if (whole_.running && whole_.over(now)) {
+    whole_.running = false;
+    if (hideAtEnd_) setVisible(false);
+    hideAtEnd_ = false;
+  }
+  if (!fading_.empty() && fadingAlpha_.over(now)) fading_.clear();
+  if (changing) addDirtyFlags(DIRTY_IMAGE);
+}
+
+int CTextLayer::visibleCharacters(std::uint32_t now) const {
+  int visible = 0;
+  for (const COneLine& line : lines_) {
+    for (const COneBlock& block : line.blocks) {
+      for (const COneChar& c : block.base) visible += characterAlpha(c, now) > 0 ? 1 : 0;
+    }
+  }
+  return visible;
+}
+
+CPoint CTextLayer::glyphPosition(int glyphWidth) {
+  commitLayout();
+  const int baseTop = style_.rubysize + style_.spacetop + style_.spacemiddle;
+  // The last line holding a character (a wrap may have left an empty line
+  // after it).
+  std::size_t index = current_;
+  auto holdsText = [](const COneLine& line) {
+    return std::any_of(line.blocks.begin(), line.blocks.end(), [](const COneBlock& b) { return !b.spacer; });
+  };
+  while (index > 0 && !holdsText(lines_[index])) --index;
+  const COneLine& line = lines_[index];
+  if (!holdsText(line)) return CPoint(style_.left, style_.top + baseTop);
+  const COneBlock& last = line.blocks.back();
+  const int end = last.x + last.width;
+  if (end + glyphWidth > style_.width) return CPoint(style_.left, line.y + line.height + baseTop);
+  return CPoint(line.x + end, line.y + line.height - lineHeightOfStyle() + baseTop);
+}
+
+int CTextLayer::CFade::alphaAt(std::uint32_t now) const {
+  if (!running || time == 0 || over(now)) return to;
+  const double elapsed = static_cast<std::int32_t>(now - start);
+  if (elapsed <= 0) return from;
+  return static_cast<int>(std::clamp(ease(easing, elapsed, from, to - from, time), 0.0, 255.0));
+}
+
+namespace {
+
+// The first alpha record with a time; null when there is none.
+const CTweenInfo* alphaRecord(const CEffectLists::TList* effects) {
+  if (!effects) return nullptr;
+  for (const CTweenInfo& info : *effects) {
+    if (info.param == 2 && info.time > 0) return &info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CTextLayer::fadeWhole(bool show, const CEffectLists::TList* effects, std::uint32_t now) {
+  const CTweenInfo* record = alphaRecord(effects);
+  whole_ = CFade{};
+  hideAtEnd_ = false;
+  if (record) {
+    whole_.running = true;
+    whole_.from = show ? std::clamp(255 + record->diff, 0, 255) : 255;
+    whole_.to = show ? 255 : std::clamp(255 + record->diff, 0, 255);
+    whole_.easing = record->easing;
+    whole_.start = now;
+    whole_.time = static_cast<std::uint32_t>(record->time);
+    hideAtEnd_ = !show;
+    setVisible(true);
+  } else {
+    setVisible(show);
+  }
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+void CTextLayer::clearPage(const CEffectLists::TList* effects, std::uint32_t now) {
+  if (count_ == 0 && current_ == 0) return;
+  const CTweenInfo* record = alphaRecord(effects);
+  finishAppearance();
+  if (record) {
+    commitLayout();
+    fading_ = lines_;
+    fadingAlpha_ = CFade{true, 255, std::clamp(255 + record->diff, 0, 255), record->easing, now,
+                         static_cast<std::uint32_t>(record->time)};
+  }
+  clearPage();
+}
+
+void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading) {
+  for (const COneBlock& block : line.blocks) {
+    for (const auto* row : {&block.base, &block.ruby}) {
+      for (const COneChar& c : *row) {
+        if (!c.image) continue;
+        const int alpha = fading ? 255 : characterAlpha(c, now_);
+        if (alpha <= 0) continue;
+        c.image->setX(line.x + block.x + c.x);
+        c.image->setY(line.y + block.y + c.y);
+        c.image->setAlpha(alpha * style_.alpha / 255);
+        c.image->render(worldMatrix, opacity);
+      }
+    }
+  }
+}
+
+void CTextLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {
+  commitLayout();
+  const float whole = opacity * static_cast<float>(style_.entirealpha) / 255.0f *
+                      static_cast<float>(whole_.running ? whole_.alphaAt(now_) : 255) / 255.0f;
+  if (!fading_.empty()) {
+    const float old = whole * static_cast<float>(fadingAlpha_.alphaAt(now_)) / 255.0f;
+    for (const COneLine& line : fading_) renderLine(line, worldMatrix, old, true);
+  }
+  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) renderLine(lines_[i], worldMatrix, whole, false);
+  clearDirtyFlags(DIRTY_IMAGE);
+}
