@@ -110,11 +110,16 @@ void CDisplaySystem::update() {
 }
 
 void CDisplaySystem::addOverlay(const std::shared_ptr<IDisplayObject>& object) {
-  if (std::find(overlays_.begin(), overlays_.end(), object) == overlays_.end()) overlays_.push_back(object);
+  if (std::find(overlays_.begin(), overlays_.end(), object) != overlays_.end()) return;
+  overlays_.push_back(object);
+  display_changes::note();
 }
 
 void CDisplaySystem::removeOverlay(const std::shared_ptr<IDisplayObject>& object) {
-  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), object), overlays_.end());
+  const auto kept = std::remove(overlays_.begin(), overlays_.end(), object);
+  if (kept == overlays_.end()) return;
+  overlays_.erase(kept, overlays_.end());
+  display_changes::note();
 }
 
 void CDisplaySystem::render() {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "script/control_messages.h"
 
 struct E2eGame {
   std::string name;      // also the folder of its golden images
@@ -37,28 +36,9 @@ inline const std::vector<E2eGame>& e2eGames() {
       {"layer_scene", "games/fixtures/layer_scene", "", 3, {2}, false},
       {"animation", "games/fixtures/animation", "tests/e2e/timelines/animation.txt", 150,
        {16, 47, 60, 103, 125, 140}, false},
+      {"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 660, {20, 60, 240, 390, 650}, false},
+      {"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 900, {55, 190, 900}, false},
+      {"sound", "games/fixtures/sound", "", 300, {100}, true},
   };
   return games;
-}
-
-// Commands the games use that other branches are still building (message
-// layers and their text, sound). Until the engine has them, their "unknown
-// command" lines are the only problems a run may log; a command that has
-// arrived is no longer tolerated anyway, since the engine then stops
-// reporting it. Empty this list once they have all arrived.
-inline const std::vector<std::string>& commandsStillToCome() {
-  static const std::vector<std::string> names = {
-      "chgmsg", "/chgmsg", "glyph", "hide", "ruby", "/ruby", "rt", "rp",
-      "splay", "sfadeout", "sxfade", "seplay", "voice", "/voice",
-  };
-  return names;
-}
-
-// Whether a line (of the log or of velmora-check) only says that a command
-// still to come is unknown.
-inline bool reportsCommandStillToCome(const std::string& line) {
-  for (const std::string& name : commandsStillToCome()) {
-    if (line.find("[" + name + "] " + kUnknownCommandMessage) != std::string::npos) return true;
-  }
-  return false;
 }

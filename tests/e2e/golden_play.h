@@ -65,23 +65,18 @@ inline Played play(const E2eGame& game, const TempFolder& work, const std::strin
   return played;
 }
 
-// Exit status 0 through the quit path and no problem in the log (but the
-// unknown commands still to come).
+// Exit status 0 through the quit path and no problem in the log.
 inline void expectCleanEnd(const E2eGame& game, const VelmoraRun& run) {
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.err);
   std::string line;
-  bool stoppedByLimit = false, previousTolerated = false;
+  bool stoppedByLimit = false;
   while (std::getline(lines, line)) {
     if (line.rfind("velmora: ", 0) == 0) {
       stoppedByLimit = stoppedByLimit || line.find(" frames run, quitting") != std::string::npos;
       continue;
     }
-    // "(the line above was repeated n more times)" shares its line's fate.
-    const bool repeat = line.find("（直前の行がさらに") != std::string::npos;
-    const bool tolerated = repeat ? previousTolerated : reportsCommandStillToCome(line);
-    if (!tolerated) ADD_FAILURE() << game.name << " logged: " << line;
-    previousTolerated = tolerated;
+    ADD_FAILURE() << game.name << " logged: " << line;
   }
   if (game.endsItself) {
     EXPECT_FALSE(stoppedByLimit) << game.name << " had not quit after " << game.frames << " frames";
