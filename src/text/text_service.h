@@ -44,6 +44,8 @@ class CTextService : public ITextService {
   ~CTextService() override;
 
   void print(const CScriptBlock& block, bool replay) override;
+  // voice and /voice go on the page's replay list with the text.
+  void recordWithText(const CScriptBlock& block) override { record(block, false); }
   void startAppearance(bool skipping) override;
   bool textAppeared() override;
   bool textFinished() override { return textAppeared(); }

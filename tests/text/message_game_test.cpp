@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "support/png_decode.h"
@@ -166,6 +167,23 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
   EXPECT_GT(litColumns(before, 0, 60), 0);
   EXPECT_EQ(litColumns(after, 0, 100), 0);
   EXPECT_GT(litColumns(after, 100, 160), 0);
+}
+
+TEST(MessageGame, AVoiceGoesOnThePageWithItsText) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/sound/voice01.wav", game.path() / "v.wav");
+  game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[chgmsg id=m layered=1]\n"
+             "[voice file=v][/voice]Hi[@]\n"
+             "[var name=f.tags system=get_message_tags id=m]\n"
+             "[var name=t.out data=\"$'<'+f.tags.size+':'+f.tags.0+':'+f.tags.1+':'+f.tags.2+'>'\"]\n"
+             "[stop]\n");
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 20 --input " +
+                                    game.write("in.txt", "8 click 10 10\n").string() + " " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.logged("<3:voice,file,v:/voice:print,data,Hi>")) << run.err;
 }
 
 }  // namespace
