@@ -10,16 +10,14 @@
 // the other encodings never repeat an ASCII byte inside a character).
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "script/script_parameters.h"
 #include "storage/serializable.h"
 
-// Parameter name → value, in byte order of the names; looked up by any
-// text without making a string of it.
-using TScriptParameters = std::map<std::string, std::string, std::less<>>;
+using TScriptParameters = CScriptParameters;
 
 // Names the parser gives the jumps it compiles ("\vgoto") and their target
 // parameter ("\vindex"); a vertical tab keeps them out of reach of scripts.

@@ -258,15 +258,22 @@ void CScriptParser::parseBracketTag() {
     return;
   }
   skipBlank(true, true);
-  TScriptParameters parameters;
+  // Collected first and stored at their final count: a tag's parameters then
+  // take one allocation of the size they need.
+  tagEntries_.clear();
+  const auto finish = [&] {
+    advance();
+    TScriptParameters parameters;
+    parameters.reserve(tagEntries_.size());
+    for (auto& [key, value] : tagEntries_) parameters.insert_or_assign(std::move(key), std::move(value));
+    onTag(std::move(name), std::move(parameters));
+  };
   int counter = 0;
   while (!atEnd()) {
     std::string key = readToken(keyEnd);
     if (atClose()) {
-      if (!key.empty()) parameters.insert_or_assign(std::to_string(counter), std::move(key));
-      advance();
-      onTag(std::move(name), std::move(parameters));
-      return;
+      if (!key.empty()) tagEntries_.emplace_back(std::to_string(counter), std::move(key));
+      return finish();
     }
     skipBlank(true, true);
     if (!atEnd() && current() == '=') {
@@ -282,16 +289,14 @@ void CScriptParser::parseBracketTag() {
       } else {
         value = readToken(tokenEnd);
         if (atClose()) {
-          if (!key.empty()) parameters.insert_or_assign(std::move(key), std::move(value));
-          advance();
-          onTag(std::move(name), std::move(parameters));
-          return;
+          if (!key.empty()) tagEntries_.emplace_back(std::move(key), std::move(value));
+          return finish();
         }
       }
-      if (!key.empty()) parameters.insert_or_assign(std::move(key), std::move(value));
+      if (!key.empty()) tagEntries_.emplace_back(std::move(key), std::move(value));
       skipBlank(true, true);
     } else {
-      parameters.insert_or_assign(std::to_string(counter), std::move(key));
+      tagEntries_.emplace_back(std::to_string(counter), std::move(key));
       ++counter;
     }
   }

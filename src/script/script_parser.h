@@ -164,6 +164,8 @@ class CScriptParser {
   char closing_ = ']';  // closing bracket of the tag being read
   std::int32_t elementLine_ = 0;
   std::int32_t fixedLine_ = 0;
+  // The parameters of the bracket tag being read, in written order.
+  std::vector<std::pair<std::string, std::string>> tagEntries_;
 
   // Per byte: the classes above, and the trail-byte count of a lead byte.
   std::array<std::uint8_t, 256> classes_{};

@@ -13,9 +13,10 @@ CVelmoraParser::CVelmoraParser(std::shared_ptr<const CIni> tagSettings) : tagSet
 
 void CVelmoraParser::begin(std::string_view text, int encoding) {
   CScriptParser::begin(text, encoding);
-  // Scenario text averages a few dozen bytes per block; growing the list
-  // from empty would move every block several times.
-  result_.blocks.reserve(result_.blocks.size() + text.size() / 64);
+  // Scenario text averages a few dozen bytes per block. Growing the list
+  // would copy every block made so far and touch twice its memory; room
+  // reserved beyond the blocks made is address space that is never touched.
+  result_.blocks.reserve(result_.blocks.size() + text.size() / 16);
 }
 
 void CVelmoraParser::configure() {
