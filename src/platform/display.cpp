@@ -8,6 +8,7 @@
 #include "platform/display_state.h"
 #include "platform/key_table.h"
 #include "platform/message_queue.h"
+#include "platform/session_bus.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 
@@ -57,7 +58,12 @@ bool initialiseDisplay(const DisplayOptions& options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Japanese compositions outgrow the 32 bytes of a plain editing event.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool failed = false;
+  {
+    const detail::CNoSessionBusGuard noBus;
+    failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0;
+  }
+  if (failed) {
     gError = std::string("cannot open the display: ") + SDL_GetError();
     return true;
   }

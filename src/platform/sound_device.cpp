@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <string>
 #include <vector>
 
 #include "platform/sound_mixer.h"
@@ -55,13 +58,18 @@ class CFrameClockDevice : public ISoundDevice {
   std::vector<int16_t> scratch_;
 };
 
-// The sound card through SDL, opened with the first buffer; when it will
-// not open, the frame-clock device takes over.
+// The sound card through SDL, opened with the first buffer on a thread of
+// its own (asking the sound server and the ALSA configuration takes tens of
+// milliseconds that the first frame need not wait for); sounds played
+// meanwhile start when the card takes the mix. When the card will not open,
+// the frame-clock device takes over.
 class CSdlDevice : public ISoundDevice {
  public:
   CSdlDevice(std::shared_ptr<CSoundMixer> mixer, std::function<void(const std::string&)> onSilent)
       : mixer_(std::move(mixer)), onSilent_(std::move(onSilent)) {}
   ~CSdlDevice() override {
+    // A card still opening is closed as soon as it is there.
+    if (opening_.valid()) device_ = opening_.get().device;
     if (device_ != 0) {
       SDL_CloseAudioDevice(device_);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -69,50 +77,68 @@ class CSdlDevice : public ISoundDevice {
   }
 
   std::unique_ptr<ISoundBuffer> createBuffer(const SoundFormat& format, uint32_t bytes) override {
-    if (!tried_) open();
+    if (!tried_) {
+      tried_ = true;
+      opening_ = std::async(std::launch::async, &CSdlDevice::open, mixer_.get());
+    }
     return mixer_->createBuffer(format, bytes);
   }
   void update(uint32_t now) override {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) settle();
     if (fallback_) fallback_->update(now);
   }
   bool audible() const override { return device_ != 0; }
 
  private:
+  struct Opened {
+    SDL_AudioDeviceID device = 0;
+    std::string reason;  // why there is none
+  };
+
   static void callback(void* self, Uint8* stream, int length) {
     auto* mixer = static_cast<CSoundMixer*>(self);
     mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / (kMixChannels * sizeof(int16_t)));
   }
 
-  void open() {
-    tried_ = true;
-    std::string reason;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec wanted{};
-      wanted.freq = kMixRate;
-      wanted.format = AUDIO_S16SYS;
-      wanted.channels = kMixChannels;
-      wanted.samples = 1024;
-      wanted.callback = &CSdlDevice::callback;
-      wanted.userdata = mixer_.get();
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-      if (device_ == 0) {
-        reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      }
-    } else {
-      reason = SDL_GetError();
+  // Runs on the opening thread: touches nothing of the device but the mixer
+  // handed to the callback.
+  static Opened open(CSoundMixer* mixer) {
+    Opened opened;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      opened.reason = SDL_GetError();
+      return opened;
     }
-    if (device_ != 0) {
-      SDL_PauseAudioDevice(device_, 0);
-      return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kMixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kMixChannels;
+    wanted.samples = 1024;
+    wanted.callback = &CSdlDevice::callback;
+    wanted.userdata = mixer;
+    opened.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (opened.device == 0) {
+      opened.reason = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return opened;
     }
+    SDL_PauseAudioDevice(opened.device, 0);
+    return opened;
+  }
+
+  // Takes the opening thread's answer, on the engine's thread.
+  void settle() {
+    if (!opening_.valid()) return;
+    Opened opened = opening_.get();
+    device_ = opened.device;
+    if (device_ != 0) return;
     fallback_ = std::make_unique<CFrameClockDevice>(mixer_, nullptr);
-    if (onSilent_) onSilent_("no audio device (" + reason + "): sound is silent");
+    if (onSilent_) onSilent_("no audio device (" + opened.reason + "): sound is silent");
   }
 
   std::shared_ptr<CSoundMixer> mixer_;
   std::function<void(const std::string&)> onSilent_;
   bool tried_ = false;
+  std::future<Opened> opening_;
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<CFrameClockDevice> fallback_;
 };

@@ -66,8 +66,10 @@ using TSoundCapture = std::function<void(const int16_t* frames, size_t count)>;
 // when no audio device opens, a device that consumes samples at the frame
 // clock's pace and plays nothing. With VELMORA_SOUND_CAPTURE set to a file
 // name, always that device, writing its mix there (raw little-endian
-// 16-bit stereo at 44100 Hz). The sound card is opened on the first
-// buffer, not here. `onSilent` is told once when sound turns out silent.
+// 16-bit stereo at 44100 Hz). The sound card starts opening in the
+// background with the first buffer, not here; the answer is taken in a later
+// `update`. `onSilent` is told once (from `update`) when sound turns out
+// silent.
 std::unique_ptr<ISoundDevice> openSoundDevice(bool silent, std::function<void(const std::string&)> onSilent = {});
 
 // Whether notices about the sound output go to stderr (--verbose).

@@ -85,9 +85,19 @@ bool CPlatformWindow::Presenter::show(SDL_Window* window, const uint32_t* pixels
   for (int y = 0; same && y < height; ++y)
     same = std::memcmp(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, rowBytes) == 0;
   if (same) return false;
-  frame.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, rowBytes);
+  if (frame.size() == static_cast<size_t>(width) * height) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(frame.data() + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * pitch, rowBytes);
+  } else {
+    // Built from the rows themselves: zeroing megabytes first only to
+    // overwrite them costs the first frame a pass over fresh memory.
+    frame.clear();
+    frame.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(source + static_cast<size_t>(y) * pitch);
+      frame.insert(frame.end(), row, row + width);
+    }
+  }
   frameWidth = width;
   frameHeight = height;
   display(window);
