@@ -47,6 +47,16 @@ Play play(const std::string& game, std::initializer_list<int> frames, int last, 
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF00, kCyan = 0x00FFFF, kMagenta = 0xFF00FF;
 
+// A 160x60 UTF-8 game of one script in `game`, played headless for
+// `frames` frames with the input timeline `input` and the extra options.
+VelmoraRun playScript(TempFolder& game, const std::string& script, int frames, const std::string& input,
+                      const std::string& options = "") {
+  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("main.iet", script);
+  return runVelmora("--headless --fixed-step --frames " + std::to_string(frames) + " " + options + "--input " +
+                    game.write("in.txt", input).string() + " " + game.str());
+}
+
 TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
   // Characters every 50 ms from the script's first frame; clicks end the
   // two waits of the first page and the wait of the full page.
@@ -116,15 +126,13 @@ TEST(MessageGame, BrokenTextCommandsAreReportedAndTheGameGoesOn) {
 
 TEST(MessageGame, ARubyGroupOnAFullPageIsRetriedOnTheNextPage) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
-  game.write("main.iet",
+  const VelmoraRun run = playScript(game,
              "[&linetag allow=0]\n"
              "[font size=16 rubysize=8 width=64 height=24]\n"
              "あいうえ[ruby text=かんじ]漢字[/ruby]お[@]\n"
              "[var name=t.o data=\"$'<'+s.overflowed+'>'\"]\n"
-             "[stop]\n");
-  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 40 --input " +
-                                    game.write("in.txt", "10 click 10 10\n20 click 10 10\n").string() + " " + game.str());
+             "[stop]\n",
+             40, "10 click 10 10\n20 click 10 10\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.logged("メッセージレイヤーがあふれました。(漢字)")) << run.err;
   // The click wait, the new page and the group again, which now fits.
@@ -134,9 +142,8 @@ TEST(MessageGame, ARubyGroupOnAFullPageIsRetriedOnTheNextPage) {
 }
 
 TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
-  TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
-  game.write("main.iet",
+  TempFolder game, out;
+  const VelmoraRun run = playScript(game,
              "[&linetag allow=0]\n"
              "[lyc id=0 color=000000 width=160 height=60]\n"
              "[chgmsg id=m layered=1]\n"
@@ -148,11 +155,8 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
              "[var name=t.h system=get_message_layer_height]\n"
              "[var name=f.tags system=get_message_tags id=m]\n"
              "[var name=t.out data=\"$'<'+t.w+'x'+t.h+':'+f.tags.size+':'+f.tags.0+'>'\"]\n"
-             "[stop]\n");
-  TempFolder out;
-  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 20 --snapshot 5:" + out.str() + "/a.png --snapshot 19:" +
-                                    out.str() + "/b.png --input " + game.write("in.txt", "8 click 10 10\n").string() + " " +
-                                    game.str());
+             "[stop]\n",
+             20, "8 click 10 10\n", "--snapshot 5:" + out.str() + "/a.png --snapshot 19:" + out.str() + "/b.png ");
   ASSERT_EQ(run.status, 0) << run.err;
   // The style, then print, rt, print on the page.
   EXPECT_TRUE(run.logged("<120x50:4:font,height,50,size,16,width,120>")) << run.err;
@@ -171,17 +175,15 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
 
 TEST(MessageGame, AVoiceGoesOnThePageWithItsText) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=60\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
   std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/sound/voice01.wav", game.path() / "v.wav");
-  game.write("main.iet",
+  const VelmoraRun run = playScript(game,
              "[&linetag allow=0]\n"
              "[chgmsg id=m layered=1]\n"
              "[voice file=v][/voice]Hi[@]\n"
              "[var name=f.tags system=get_message_tags id=m]\n"
              "[var name=t.out data=\"$'<'+f.tags.size+':'+f.tags.0+':'+f.tags.1+':'+f.tags.2+'>'\"]\n"
-             "[stop]\n");
-  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 20 --input " +
-                                    game.write("in.txt", "8 click 10 10\n").string() + " " + game.str());
+             "[stop]\n",
+             20, "8 click 10 10\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.logged("<3:voice,file,v:/voice:print,data,Hi>")) << run.err;
 }
