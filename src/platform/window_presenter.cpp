@@ -37,7 +37,7 @@ CPlatformWindow::Presenter::~Presenter() {
 void CPlatformWindow::Presenter::choosePath(SDL_Window* window) {
   if (isHeadless() || detail::offscreenDriver()) {
     path = Path::Kept;
-    why = "nothing is on screen";
+    why = "headless: the frame is only kept";
     return;
   }
   path = Path::Surface;
@@ -152,7 +152,7 @@ void CPlatformWindow::repaint() {
 std::string CPlatformWindow::presentPath() const {
   if (!presenter_ || presenter_->path == Presenter::Path::Unchosen) return std::string();
   switch (presenter_->path) {
-    case Presenter::Path::Kept: return "none (" + presenter_->why + ")";
+    case Presenter::Path::Kept: return "no window (" + presenter_->why + ")";
     case Presenter::Path::Surface: return "the window surface (" + presenter_->why + ")";
     default: return "the GL renderer (" + presenter_->why + ")";
   }
