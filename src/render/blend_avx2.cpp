@@ -160,6 +160,10 @@ struct CAlphaOntoOpaque : CEightConstants {
         return;
       }
     }
+    if constexpr (kMode == kLayerModeNormal) {
+      _mm256_storeu_si256(dAt, normalInPlace(sp, dp));
+      return;
+    }
     const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
                                                      alphaWeightsLow(sp), a);
     const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero),
@@ -171,6 +175,22 @@ struct CAlphaOntoOpaque : CEightConstants {
       result = _mm256_blendv_epi8(
           result, dp, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaBytes), zero), alphaBytes));
     _mm256_storeu_si256(dAt, result);
+  }
+
+  // The normal mode without unpacking: blue and red sit in the low bytes of
+  // each pixel's two 16-bit lanes, green and the fourth byte in the high
+  // bytes, and each pair takes blendHalf's arithmetic lane by lane. The
+  // fourth byte weighs 0 and keeps the target's. No byte shuffles: the one
+  // port that runs them was what limited the unpacking form.
+  VELMORA_AVX2 __m256i normalInPlace(__m256i sp, __m256i dp) const {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i alpha = _mm256_srli_epi32(sp, 24);
+    const __m256i alphaBoth = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i even = blendHalf<kMode, K::kOpaque>(_mm256_and_si256(sp, lowBytes), _mm256_and_si256(dp, lowBytes),
+                                                      alphaBoth, a);
+    const __m256i odd =
+        blendHalf<kMode, K::kOpaque>(_mm256_srli_epi16(sp, 8), _mm256_srli_epi16(dp, 8), alpha, a);
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
   }
 };
 
