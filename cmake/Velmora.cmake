@@ -1,17 +1,24 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 
-# velmora_subsystem(NAME [DEPENDS lib...] [PRIVATE_DEPENDS lib...])
+# velmora_subsystem(NAME [DEPENDS lib...] [PRIVATE_DEPENDS lib...]
+#                   [HEADERS_FROM lib...])
 # One static library per folder of src/, built from every .cpp in it.
+# HEADERS_FROM takes only the include folders of libraries the subsystem
+# opens itself when first needed (platform/shared_library.h), so that the
+# program does not load them at start.
 # A folder without sources yet is an interface library, so that others can
 # already name it as a dependency.
 function(velmora_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;HEADERS_FROM" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target velmora_${name})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    foreach(library IN LISTS ARG_HEADERS_FROM)
+      target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang ccache git
   # engine libraries
-  libsdl2-dev libgl-dev libegl-dev libgles-dev
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgles-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfontconfig-dev libfreetype-dev liblua5.1-0-dev zlib1g-dev libpng-dev
   libjpeg62-turbo-dev libogg-dev libvorbis-dev libssl-dev

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/compose_cache.h"
 #include "platform/display_state.h"
 #include "platform/key_table.h"
 #include "platform/message_queue.h"
@@ -61,6 +62,7 @@ bool initialiseDisplay(const DisplayOptions& options) {
   bool failed = false;
   {
     const detail::CNoSessionBusGuard noBus;
+    const detail::CComposeCacheGuard composeCache;
     failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0;
   }
   if (failed) {

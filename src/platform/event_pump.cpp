@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/display_input.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/key_map.h"
@@ -159,8 +160,10 @@ void pump() {
   detail::reapUrlOpeners();
   detail::inputState().injectedCursorPending = false;
   bool moved = false;
+  static detail::CPumpGate gate;
+  if (gate.due()) SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         detail::messageQueue().postClose();

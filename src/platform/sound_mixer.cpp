@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 struct CSoundMixer::CVoice {
@@ -165,7 +169,22 @@ void CSoundMixer::mix(int16_t* out, size_t frames) {
   std::lock_guard<std::mutex> guard(mutex_);
   accumulator_.assign(frames * 2, 0.0f);
   for (CVoice* voice : voices_) voice->mixInto(accumulator_.data(), frames);
-  for (size_t i = 0; i < frames * 2; ++i) {
+  const size_t samples = frames * 2;
+  size_t i = 0;
+#ifdef __SSE2__
+  // Rounded to nearest (even on ties) as lrint does, then narrowed with
+  // saturation: the same samples, four at a time. Out-of-range and NaN
+  // lanes convert to the integer indefinite value, which saturates low, as
+  // lrint's does after clamping.
+  const __m128 top = _mm_set1_ps(32767.0f);
+  const __m128 bottom = _mm_set1_ps(-32768.0f);
+  for (; i + 8 <= samples; i += 8) {
+    const __m128 low = _mm_max_ps(bottom, _mm_min_ps(top, _mm_loadu_ps(accumulator_.data() + i)));
+    const __m128 high = _mm_max_ps(bottom, _mm_min_ps(top, _mm_loadu_ps(accumulator_.data() + i + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(low), _mm_cvtps_epi32(high)));
+  }
+#endif
+  for (; i < samples; ++i) {
     out[i] = static_cast<int16_t>(std::clamp(std::lrint(accumulator_[i]), -32768L, 32767L));
   }
 }

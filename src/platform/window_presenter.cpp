@@ -121,6 +121,12 @@ void CPlatformWindow::Presenter::displayOnSurface(SDL_Window* window) {
     displayWithRenderer();
     return;
   }
+  if (target != prefaulted) {
+    // A new surface is fresh shared memory: map its pages in one go rather
+    // than one fault at a time during the copy.
+    prefaultPages(target->pixels, static_cast<size_t>(target->pitch) * static_cast<size_t>(target->h));
+    prefaulted = target;
+  }
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), frameWidth, frameHeight, 32, frameWidth * 4,
                                                            SDL_PIXELFORMAT_RGB888);
   if (!source) return;
@@ -179,7 +185,7 @@ void CPlatformWindow::presentPart(const uint32_t* pixels, int pitch, int frameWi
 
 bool CPlatformWindow::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
   if (!presenter_ || presenter_->frame.empty()) return true;
-  pixels = presenter_->frame;
+  pixels.assign(presenter_->frame.begin(), presenter_->frame.end());
   width = presenter_->frameWidth;
   height = presenter_->frameHeight;
   return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_memory.h"
 #include "platform/window.h"
 
 struct platform::CPlatformWindow::Presenter {
@@ -35,9 +36,11 @@ struct platform::CPlatformWindow::Presenter {
   int textureWidth = 0;
   int textureHeight = 0;
 
-  std::vector<uint32_t> frame;
+  std::vector<uint32_t, TPageAllocator<uint32_t>> frame;
   int frameWidth = 0;
   int frameHeight = 0;
+  // The window surface whose pages were mapped ahead of the first copy.
+  SDL_Surface* prefaulted = nullptr;
 
  private:
   void choosePath(SDL_Window* window);

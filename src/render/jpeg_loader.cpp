@@ -6,6 +6,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "platform/shared_library.h"
 #include "render/image_problem.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
@@ -23,6 +24,38 @@ struct CJpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
 };
+
+// libjpeg, opened the first time a JPEG picture is decoded.
+struct CJpegApi {
+  decltype(&jpeg_std_error) stdError;
+  decltype(&jpeg_CreateDecompress) createDecompress;
+  decltype(&jpeg_destroy_decompress) destroyDecompress;
+  decltype(&jpeg_mem_src) memorySource;
+  decltype(&jpeg_read_header) readHeader;
+  decltype(&jpeg_start_decompress) startDecompress;
+  decltype(&jpeg_read_scanlines) readScanlines;
+  decltype(&jpeg_finish_decompress) finishDecompress;
+};
+
+const CJpegApi* jpegApi() {
+  static platform::CSharedLibrary library("libjpeg.so.62");
+  static const CJpegApi api = {
+      library.function<decltype(&jpeg_std_error)>("jpeg_std_error"),
+      library.function<decltype(&jpeg_CreateDecompress)>("jpeg_CreateDecompress"),
+      library.function<decltype(&jpeg_destroy_decompress)>("jpeg_destroy_decompress"),
+      library.function<decltype(&jpeg_mem_src)>("jpeg_mem_src"),
+      library.function<decltype(&jpeg_read_header)>("jpeg_read_header"),
+      library.function<decltype(&jpeg_start_decompress)>("jpeg_start_decompress"),
+      library.function<decltype(&jpeg_read_scanlines)>("jpeg_read_scanlines"),
+      library.function<decltype(&jpeg_finish_decompress)>("jpeg_finish_decompress")};
+  static const bool complete = api.stdError && api.createDecompress && api.destroyDecompress && api.memorySource &&
+                               api.readHeader && api.startDecompress && api.readScanlines && api.finishDecompress;
+  if (!complete) {
+    setImageProblem("JPEG pictures cannot be decoded: " + library.error());
+    return nullptr;
+  }
+  return &api;
+}
 
 void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<CJpegErrors*>(info->err)->jump, 1); }
 // Warnings (a damaged but decodable picture) are not the engine's messages.
@@ -64,20 +97,22 @@ void refuse(const CJpegJob& job, const std::string& why) {
 // begin sees the picture's size and components and may refuse (true).
 template <class TTarget>
 bool decodePicture(CJpegJob& job, TTarget& target) {
+  const CJpegApi* api = jpegApi();
+  if (!api) return true;
   jpeg_decompress_struct info;
   CJpegErrors errors;
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = api->stdError(&errors.manager);
   errors.manager.error_exit = onError;
   errors.manager.output_message = onMessage;
   if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&info);
+    api->destroyDecompress(&info);
     target.abandon();
     return true;
   }
-  jpeg_create_decompress(&info);
+  api->createDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
   info.mem->max_memory_to_use = kMaxDecoderMemory;
-  jpeg_mem_src(&info, job.data, static_cast<unsigned long>(job.size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) std::longjmp(errors.jump, 1);
+  api->memorySource(&info, job.data, static_cast<unsigned long>(job.size));
+  if (api->readHeader(&info, TRUE) != JPEG_HEADER_OK) std::longjmp(errors.jump, 1);
   job.components = info.num_components;
   job.width = static_cast<int>(info.image_width);
   job.height = static_cast<int>(info.image_height);
@@ -97,16 +132,16 @@ bool decodePicture(CJpegJob& job, TTarget& target) {
   } else {
     std::longjmp(errors.jump, 1);
   }
-  jpeg_start_decompress(&info);
+  api->startDecompress(&info);
   if (static_cast<int>(info.output_width) != job.width || static_cast<int>(info.output_height) != job.height)
     std::longjmp(errors.jump, 1);
   if (target.begin(job)) std::longjmp(errors.jump, 1);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = target.row(static_cast<int>(info.output_scanline));
-    jpeg_read_scanlines(&info, &row, 1);
+    api->readScanlines(&info, &row, 1);
   }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  api->finishDecompress(&info);
+  api->destroyDecompress(&info);
   return false;
 }
 

@@ -8,7 +8,7 @@
 
 bool CSurface::create(int width, int height, int format, int flags) {
   ++writes_;
-  pixels_.reset();
+  pixels_ = platform::CPages();
   width_ = 0;
   height_ = 0;
   format_ = format;
@@ -17,7 +17,7 @@ bool CSurface::create(int width, int height, int format, int flags) {
   const int64_t bytes = int64_t{width} * height * bytesPerPixel(format);
   if (bytes > kMaxByteSize) return true;
   if (bytes > 0) {
-    pixels_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+    pixels_ = platform::CPages(static_cast<size_t>(bytes));
     if (!pixels_) return true;
   }
   width_ = width;
@@ -33,12 +33,12 @@ int CSurface::getBytesPerPixel() const {
 uint8_t* CSurface::getRow(int y) {
   ++writes_;
   if (!pixels_) return nullptr;
-  return pixels_.get() + static_cast<std::ptrdiff_t>(y) * getPitch();
+  return pixels_.data() + static_cast<std::ptrdiff_t>(y) * getPitch();
 }
 
 const uint8_t* CSurface::getRow(int y) const {
   if (!pixels_) return nullptr;
-  return pixels_.get() + static_cast<std::ptrdiff_t>(y) * getPitch();
+  return pixels_.data() + static_cast<std::ptrdiff_t>(y) * getPitch();
 }
 
 uint32_t CSurface::getPixel(const IPoint& point) const {
@@ -55,17 +55,17 @@ void CSurface::fill(uint32_t value) {
   if (!pixels_) return;
   const size_t bytes = static_cast<size_t>(getByteSize());
   if (format_ == kPixelFormatGrey) {
-    std::memset(pixels_.get(), static_cast<int>(value & 0xFF), bytes);
+    std::memset(pixels_.data(), static_cast<int>(value & 0xFF), bytes);
     return;
   }
   uint8_t pattern[4];
   std::memcpy(pattern, &value, 4);
-  for (size_t i = 0; i < bytes; i += 4) std::memcpy(pixels_.get() + i, pattern, 4);
+  for (size_t i = 0; i < bytes; i += 4) std::memcpy(pixels_.data() + i, pattern, 4);
 }
 
 void CSurface::clear() {
   ++writes_;
-  if (pixels_) std::memset(pixels_.get(), 0, static_cast<size_t>(getByteSize()));
+  if (pixels_) std::memset(pixels_.data(), 0, static_cast<size_t>(getByteSize()));
 }
 
 const std::vector<CSurface::CAlphaSpan>* CSurface::findAlphaSpans() const {

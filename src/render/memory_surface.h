@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/page_memory.h"
+
 #include "render/surface.h"
 
 class CSurface : public ISurface {
@@ -53,7 +55,7 @@ class CSurface : public ISurface {
   const std::vector<CAlphaSpan>* findAlphaSpans() const;
 
  private:
-  std::unique_ptr<uint8_t[]> pixels_;
+  platform::CPages pixels_;
   int width_ = 0;
   int height_ = 0;
   int format_ = 2;

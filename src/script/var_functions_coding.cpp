@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/shared_library.h"
 #include "script/var_call.h"
 
 namespace {
@@ -106,11 +107,16 @@ void varHmacSha1Base64(CVarCall& call) {
     call.setString(call.name(), std::string());
     return;
   }
+  // libcrypto is opened the first time a script asks for a digest.
+  static platform::CSharedLibrary crypto("libcrypto.so.3");
+  const auto hmac = crypto.function<decltype(&HMAC)>("HMAC");
+  const auto sha1 = crypto.function<decltype(&EVP_sha1)>("EVP_sha1");
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestLength = 0;
   // Keys longer than the block are hashed first, as RFC 2104 says; HMAC does that.
-  if (!HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
-            &digestLength)) {
+  if (!hmac || !sha1 ||
+      !hmac(sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+            message.size(), digest, &digestLength)) {
     call.setString(call.name(), std::string());
     return;
   }

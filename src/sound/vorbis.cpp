@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/shared_library.h"
 #include "storage/file.h"
 
 namespace {
@@ -40,6 +41,26 @@ long memoryTell(void* source) {
   return static_cast<long>(memory->position);
 }
 
+// libvorbisfile, opened the first time an Ogg Vorbis sound is decoded.
+struct CVorbisApi {
+  decltype(&ov_open_callbacks) open;
+  decltype(&ov_clear) clear;
+  decltype(&ov_info) info;
+  decltype(&ov_pcm_total) pcmTotal;
+  decltype(&ov_read) read;
+};
+
+const CVorbisApi* vorbisApi() {
+  static platform::CSharedLibrary library("libvorbisfile.so.3");
+  static const CVorbisApi api = {library.function<decltype(&ov_open_callbacks)>("ov_open_callbacks"),
+                                 library.function<decltype(&ov_clear)>("ov_clear"),
+                                 library.function<decltype(&ov_info)>("ov_info"),
+                                 library.function<decltype(&ov_pcm_total)>("ov_pcm_total"),
+                                 library.function<decltype(&ov_read)>("ov_read")};
+  static const bool complete = api.open && api.clear && api.info && api.pcmTotal && api.read;
+  return complete ? &api : nullptr;
+}
+
 }  // namespace
 
 CVorbis::CVorbis(TSoundFileOpener opener) : CSoundDecoder(std::move(opener)) {}
@@ -48,7 +69,7 @@ CVorbis::~CVorbis() { closeDecoder(); }
 
 void CVorbis::closeDecoder() {
   if (decoder_) {
-    ov_clear(decoder_.get());
+    vorbisApi()->clear(decoder_.get());
     decoder_.reset();
   }
 }
@@ -56,9 +77,11 @@ void CVorbis::closeDecoder() {
 bool CVorbis::openDecoder() {
   closeDecoder();
   memory_.position = 0;
+  const CVorbisApi* api = vorbisApi();
+  if (!api) return true;
   auto decoder = std::make_unique<OggVorbis_File>();
   const ov_callbacks callbacks{memoryRead, memorySeek, memoryClose, memoryTell};
-  if (ov_open_callbacks(&memory_, decoder.get(), nullptr, 0, callbacks) != 0) return true;
+  if (api->open(&memory_, decoder.get(), nullptr, 0, callbacks) != 0) return true;
   decoder_ = std::move(decoder);
   return false;
 }
@@ -75,8 +98,8 @@ bool CVorbis::openStream(std::shared_ptr<CFile> file) {
     memory_.bytes.shrink_to_fit();
     return true;
   }
-  const vorbis_info* info = ov_info(decoder_.get(), -1);
-  const ogg_int64_t frames = ov_pcm_total(decoder_.get(), -1);
+  const vorbis_info* info = vorbisApi()->info(decoder_.get(), -1);
+  const ogg_int64_t frames = vorbisApi()->pcmTotal(decoder_.get(), -1);
   if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || frames < 0 ||
       frames * info->channels * 2 > std::numeric_limits<uint32_t>::max()) {
     closeDecoder();
@@ -95,12 +118,12 @@ long CVorbis::readStream(unsigned char* buffer, size_t bytes) {
   while (done < bytes) {
     int section = 0;
     const int request = static_cast<int>(std::min<size_t>(bytes - done, 1 << 16));
-    const long got = ov_read(decoder_.get(), reinterpret_cast<char*>(buffer + done), request, 0, 2, 1, &section);
+    const long got = vorbisApi()->read(decoder_.get(), reinterpret_cast<char*>(buffer + done), request, 0, 2, 1, &section);
     if (got == 0) break;
     if (got == OV_HOLE && ++holes < 64) continue;  // a gap in the stream: carry on after it
     if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
     // A stream whose layout changes midway would play as noise.
-    const vorbis_info* info = ov_info(decoder_.get(), section);
+    const vorbis_info* info = vorbisApi()->info(decoder_.get(), section);
     if (!info || info->channels != channels_ || info->rate != sampleRate_) return done > 0 ? static_cast<long>(done) : -1;
     done += static_cast<size_t>(got);
   }

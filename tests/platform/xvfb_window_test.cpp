@@ -15,6 +15,11 @@
 #include "platform/window.h"
 #include "support/temp_folder.h"
 
+// Last: Xlib defines macros (None, Bool) that other headers use as names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,6 +33,28 @@ bool onPath(const std::string& program) {
   while (std::getline(folders, folder, ':'))
     if (!folder.empty() && fs::exists(fs::path(folder) / program)) return true;
   return false;
+}
+
+// A left-button press or release in `window`, sent by another client of
+// the same X server.
+void sendButton(const platform::CPlatformWindow& window, bool press) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.nativeHandle()), &info));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XEvent event{};
+  event.xbutton.type = press ? ButtonPress : ButtonRelease;
+  event.xbutton.display = other;
+  event.xbutton.window = info.info.x11.window;
+  event.xbutton.root = DefaultRootWindow(other);
+  event.xbutton.x = 20;
+  event.xbutton.y = 20;
+  event.xbutton.button = Button1;
+  event.xbutton.same_screen = True;
+  XSendEvent(other, info.info.x11.window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+  XSync(other, False);
+  XCloseDisplay(other);
 }
 
 TEST(XvfbWindow, OpensWithItsClientSizeAndHearsTheCloseBox) {
@@ -66,6 +93,22 @@ TEST(XvfbChild, RealWindow) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  // A press and a release from the X server each arrive in the first pump
+  // after they were sent, however long the window sat idle before (a pump
+  // that ran only on a schedule could catch one of them by luck, not both).
+  for (const bool press : {true, false}) {
+    for (int idle = 0; idle < 10; ++idle) platform::pump();
+    while (platform::peekMessage(message)) {
+    }
+    sendButton(window, press);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::pump();
+    bool pressMessage = false;
+    while (platform::peekMessage(message)) pressMessage = pressMessage || message.message == platform::WM_LBUTTONDOWN;
+    EXPECT_EQ(pressMessage, press);
+    EXPECT_EQ(platform::isKeyDown(platform::VK_LBUTTON), press);
+  }
+
   platform::injectCloseRequest();
   platform::pump();
   bool closed = false;

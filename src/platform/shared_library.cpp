@@ -1,0 +1,32 @@
+#include "platform/shared_library.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+void* CSharedLibrary::symbol(const char* name) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (!tried_) {
+    tried_ = true;
+    handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+      const char* why = dlerror();
+      error_ = why ? why : std::string("cannot open ") + soname_;
+    }
+  }
+  if (!handle_) return nullptr;
+  dlerror();
+  void* found = dlsym(handle_, name);
+  if (!found) {
+    const char* why = dlerror();
+    error_ = why ? why : std::string(name) + " not found in " + soname_;
+  }
+  return found;
+}
+
+std::string CSharedLibrary::error() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return error_;
+}
+
+}  // namespace platform

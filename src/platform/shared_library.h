@@ -1,0 +1,38 @@
+#pragma once
+// A system library opened the first time one of its functions is wanted,
+// not when the program starts: libraries a game may never use (JPEG
+// decoding, Vorbis, hashing) then cost it neither start-up time nor
+// memory.
+
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+class CSharedLibrary {
+ public:
+  // `soname`: the file name the dynamic linker looks up, e.g. "libz.so.1".
+  explicit CSharedLibrary(const char* soname) : soname_(soname) {}
+  CSharedLibrary(const CSharedLibrary&) = delete;
+  CSharedLibrary& operator=(const CSharedLibrary&) = delete;
+
+  // The function or variable `name`, opening the library on first use;
+  // nullptr when the library or the name cannot be found (error() says
+  // why).
+  void* symbol(const char* name);
+  template <class T>
+  T function(const char* name) {
+    return reinterpret_cast<T>(symbol(name));
+  }
+
+  std::string error() const;
+
+ private:
+  const char* soname_;
+  mutable std::mutex mutex_;
+  bool tried_ = false;
+  void* handle_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace platform
