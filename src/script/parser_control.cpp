@@ -15,18 +15,24 @@ constexpr std::int32_t kAfterElse = -1;
 void CVelmoraParser::appendJump(std::int32_t target) {
   TScriptParameters parameters;
   if (target >= 0) parameters[std::string(kIndexParameter)] = std::to_string(target);
-  append(std::string(kGotoCommand), std::move(parameters), 0);
+  append(kGotoCommand, parameters, 0);
 }
 
-void CVelmoraParser::setFalseTarget(std::int32_t block, std::int32_t target) {
-  result_.blocks[static_cast<std::size_t>(block)].set(std::string(kIndexParameter), std::to_string(target));
+void CVelmoraParser::setFalseTarget(std::int32_t index, std::int32_t target) {
+  CScriptBlock& block = result_.blocks[static_cast<std::size_t>(index)];
+  const std::string targetText = std::to_string(target);
+  // The block's texts stay in the store: it is stored again with the target.
+  std::vector<TTagEntry> entries;
+  for (const CStoredParameter& parameter : block.storedParameters()) entries.emplace_back(parameter.key(), parameter.value());
+  entries.emplace_back(kIndexParameter, targetText);
+  block = CScriptBlock(store_, block.name(), store_->keepParameters(entries), block.line());
 }
 
 void CVelmoraParser::onIf(TScriptParameters parameters) {
   ifStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
   jumpLists_.emplace_back();
   ifLines_.push_back(currentLine());
-  append("if", std::move(parameters), currentLine());
+  append("if", parameters, currentLine());
 }
 
 void CVelmoraParser::onElseIf(TScriptParameters parameters) {
@@ -37,7 +43,7 @@ void CVelmoraParser::onElseIf(TScriptParameters parameters) {
   appendJump(-1);
   setFalseTarget(ifStack_.back(), jump + 1);
   ifStack_.back() = jump + 1;
-  append("elseif", std::move(parameters), currentLine());
+  append("elseif", parameters, currentLine());
 }
 
 void CVelmoraParser::onElse() {
@@ -62,7 +68,7 @@ void CVelmoraParser::onEndIf() {
 
 void CVelmoraParser::onLoop(TScriptParameters parameters) {
   loopStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
-  append("loop", std::move(parameters), currentLine());
+  append("loop", parameters, currentLine());
 }
 
 void CVelmoraParser::onEndLoop() {
@@ -92,5 +98,5 @@ void CVelmoraParser::captureLua(TScriptParameters parameters) {
     for (std::size_t i = 0; i < kClose.size(); ++i) advance();
   }
   // The block ends where the code does, unless it was inserted.
-  append("lua", std::move(parameters), fixedLine() != 0 ? fixedLine() : line());
+  append("lua", parameters, fixedLine() != 0 ? fixedLine() : line());
 }

@@ -19,19 +19,88 @@ bool takesTrail(char byte, int encoding) {
 
 }  // namespace
 
+CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
+    : owned_(std::make_unique<COwnedTexts>(COwnedTexts{std::move(name), std::move(parameters)})), line_(line) {}
+
+CScriptBlock::CScriptBlock(const CScriptBlock& other)
+    : owned_(other.owned_ ? std::make_unique<COwnedTexts>(*other.owned_) : nullptr),
+      store_(other.store_),
+      storedName_(other.storedName_),
+      storedParameters_(other.storedParameters_),
+      storedCount_(other.storedCount_),
+      line_(other.line_) {}
+
+CScriptBlock& CScriptBlock::operator=(const CScriptBlock& other) {
+  if (this != &other) *this = CScriptBlock(other);
+  return *this;
+}
+
+CScriptBlock::COwnedTexts& CScriptBlock::own() const {
+  if (owned_) return *owned_;
+  auto texts = std::make_unique<COwnedTexts>();
+  if (storedName_) texts->name = *storedName_;
+  texts->parameters.reserve(storedCount_);
+  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+    texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
+  owned_ = std::move(texts);
+  store_.reset();
+  storedName_ = nullptr;
+  storedParameters_ = nullptr;
+  storedCount_ = 0;
+  return *owned_;
+}
+
+const std::string& CScriptBlock::name() const {
+  static const std::string kNoName;
+  return owned_ ? owned_->name : storedName_ ? *storedName_ : kNoName;
+}
+
+template <typename F>
+void CScriptBlock::forEachParameter(F&& visit) const {
+  if (owned_) {
+    for (const auto& [key, value] : owned_->parameters) visit(std::string_view(key), std::string_view(value));
+  } else {
+    for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+      visit(parameter.key(), parameter.value());
+  }
+}
+
+std::vector<TTagEntry> CScriptBlock::parameterViews() const {
+  std::vector<TTagEntry> views;
+  forEachParameter([&views](std::string_view key, std::string_view value) { views.emplace_back(key, value); });
+  return views;
+}
+
+bool CScriptBlock::has(std::string_view key) const {
+  if (owned_) return owned_->parameters.find(key) != owned_->parameters.end();
+  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+    if (parameter.key() == key) return true;
+  return false;
+}
+
 std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
-  const std::string* value = find(key);
-  return value ? *value : fallback;
+  if (owned_) {
+    const auto found = owned_->parameters.find(key);
+    return found == owned_->parameters.end() ? fallback : found->second;
+  }
+  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+    if (parameter.key() == key) return std::string(parameter.value());
+  return fallback;
 }
 
 const std::string* CScriptBlock::find(std::string_view key) const {
-  const auto found = parameters_.find(key);
-  return found == parameters_.end() ? nullptr : &found->second;
+  const TScriptParameters& parameters = own().parameters;
+  const auto found = parameters.find(key);
+  return found == parameters.end() ? nullptr : &found->second;
+}
+
+bool CScriptBlock::operator==(const CScriptBlock& other) const {
+  return line_ == other.line_ && name() == other.name() && parameterViews() == other.parameterViews();
 }
 
 std::string CScriptBlock::commaText(int encoding) const {
-  std::string text = name_;
-  for (const auto& [key, value] : parameters_) {
+  std::string text = name();
+  forEachParameter([&text, encoding](std::string_view key, std::string_view value) {
     text += ',';
     text += key;
     text += ',';
@@ -44,32 +113,39 @@ std::string CScriptBlock::commaText(int encoding) const {
       if (value[i] == ',') text += '\\';
       text += value[i];
     }
-  }
+  });
   return text;
 }
 
 std::string CScriptBlock::traceText(const std::string& file, const std::string& suffix) const {
-  std::string text = scriptPlace(file, line_) + "[" + name_;
-  for (const auto& [key, value] : parameters_) text += " " + key + "=\"" + value + "\"";
+  std::string text = scriptPlace(file, line_) + "[" + name();
+  forEachParameter([&text](std::string_view key, std::string_view value) {
+    text += ' ';
+    text += key;
+    text += "=\"";
+    text += value;
+    text += '"';
+  });
   return text + "] " + suffix;
 }
 
 void CScriptBlock::serialize(CTaggedArchive& archive) const {
   archive.write(kTagLine, line_);
-  archive.write(kTagName, name_);
-  archive.write(kTagParameters, parameters_);
+  archive.write(kTagName, name());
+  archive.write(kTagParameters, parameters());
 }
 
 void CScriptBlock::deserialize(CTaggedArchive& archive) {
+  COwnedTexts& texts = own();
   archive.read(kTagLine, line_);
-  archive.read(kTagName, name_);
-  archive.read(kTagParameters, parameters_);
+  archive.read(kTagName, texts.name);
+  archive.read(kTagParameters, texts.parameters);
   if (archive.isTagged() && archive.tagTable().count(kTagFormat)) {
     std::int32_t format = -1;
     archive.read(kTagFormat, format);
     if (format == 0) {
-      parameters_["data"] = name_;
-      name_ = "print";
+      texts.parameters["data"] = texts.name;
+      texts.name = "print";
     }
   }
 }

@@ -43,10 +43,10 @@ class CVelmoraParser : public CScriptParser {
  protected:
   void onCommandChar(char command) override;
   void onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments) override;
-  void onTag(std::string name, TScriptParameters parameters) override;
+  void onTag(std::string_view name, std::span<const TTagEntry> entries) override;
   void onLineStart() override;
-  void onText(std::string text, std::string_view source) override;
-  void onLineEnd(const std::string& last) override;
+  void onText(std::string_view text, std::string_view source) override;
+  void onLineEnd(std::string_view last) override;
   void onBlankLine() override;
   void onCutOff(ECutOff what, std::int32_t line) override;
 
@@ -54,7 +54,9 @@ class CVelmoraParser : public CScriptParser {
   void configure();
   void addError(const std::string& message) { addError(currentLine(), message); }
   void addError(std::int32_t line, const std::string& message);
-  void append(std::string name, TScriptParameters parameters, std::int32_t line);
+  // Adds a block whose texts go to the store; `entries` in written order.
+  void append(std::string_view name, std::span<const TTagEntry> entries, std::int32_t line);
+  void append(std::string_view name, const TScriptParameters& parameters, std::int32_t line);
   void appendJump(std::int32_t target);
   void setFalseTarget(std::int32_t block, std::int32_t target);
   // Parses `text` at the cursor's place, unless an insertion is being
@@ -80,6 +82,8 @@ class CVelmoraParser : public CScriptParser {
 
   std::string fileName_;
   CParsedScript result_;
+  // Holds the texts of the blocks made; they share it.
+  std::shared_ptr<CScriptStore> store_ = std::make_shared<CScriptStore>();
   std::shared_ptr<const CIni> tagSettings_;
 
   // Insertion texts (&autoinsert) and the line-end table (&scpsupport):
@@ -87,7 +91,7 @@ class CVelmoraParser : public CScriptParser {
   std::string blankLineInsertion_;
   std::string lineHeadInsertion_;
   std::string lineEndInsertion_;
-  std::map<std::string, std::string> lineEndTable_;
+  std::map<std::string, std::string, std::less<>> lineEndTable_;
   bool inInsertion_ = false;
 
   // Open if structures: the block whose false target is still open (the if
