@@ -25,7 +25,7 @@ void CVelmoraParser::setFalseTarget(std::int32_t index, std::int32_t target) {
   std::vector<TTagEntry> entries;
   for (const CStoredParameter& parameter : block.storedParameters()) entries.emplace_back(parameter.key(), parameter.value());
   entries.emplace_back(kIndexParameter, targetText);
-  block = CScriptBlock(store_, block.name(), store_->keepParameters(entries), block.line());
+  block = CScriptBlock(store_->keepBlock(block.name(), entries), block.line());
 }
 
 void CVelmoraParser::onIf(TScriptParameters parameters) {

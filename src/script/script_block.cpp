@@ -1,5 +1,7 @@
 #include "script/script_block.h"
 
+#include <utility>
+
 #include "storage/encoding.h"
 #include "storage/tagged_archive.h"
 #include "storage/script_place.h"
@@ -23,36 +25,49 @@ CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::
     : owned_(std::make_unique<COwnedTexts>(COwnedTexts{std::move(name), std::move(parameters)})), line_(line) {}
 
 CScriptBlock::CScriptBlock(const CScriptBlock& other)
-    : owned_(other.owned_ ? std::make_unique<COwnedTexts>(*other.owned_) : nullptr),
-      store_(other.store_),
-      storedName_(other.storedName_),
-      storedParameters_(other.storedParameters_),
-      storedCount_(other.storedCount_),
-      line_(other.line_) {}
+    : stored_(other.stored_),
+      owned_(other.owned_ ? std::make_unique<COwnedTexts>(*other.owned_) : nullptr),
+      line_(other.line_) {
+  if (stored_) stored_->store->retain();
+}
+
+CScriptBlock::CScriptBlock(CScriptBlock&& other) noexcept
+    : stored_(std::exchange(other.stored_, nullptr)), owned_(std::move(other.owned_)), line_(other.line_) {}
 
 CScriptBlock& CScriptBlock::operator=(const CScriptBlock& other) {
   if (this != &other) *this = CScriptBlock(other);
   return *this;
 }
 
+CScriptBlock& CScriptBlock::operator=(CScriptBlock&& other) noexcept {
+  if (this != &other) {
+    if (stored_) stored_->store->release();
+    stored_ = std::exchange(other.stored_, nullptr);
+    owned_ = std::move(other.owned_);
+    line_ = other.line_;
+  }
+  return *this;
+}
+
+CScriptBlock::~CScriptBlock() {
+  if (stored_) stored_->store->release();
+}
+
 CScriptBlock::COwnedTexts& CScriptBlock::own() const {
   if (owned_) return *owned_;
   auto texts = std::make_unique<COwnedTexts>();
-  if (storedName_) texts->name = *storedName_;
-  texts->parameters.reserve(storedCount_);
-  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+  if (stored_) texts->name = *stored_->name;
+  texts->parameters.reserve(storedParameters().size());
+  for (const CStoredParameter& parameter : storedParameters())
     texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
   owned_ = std::move(texts);
-  store_.reset();
-  storedName_ = nullptr;
-  storedParameters_ = nullptr;
-  storedCount_ = 0;
+  if (stored_) std::exchange(stored_, nullptr)->store->release();
   return *owned_;
 }
 
 const std::string& CScriptBlock::name() const {
   static const std::string kNoName;
-  return owned_ ? owned_->name : storedName_ ? *storedName_ : kNoName;
+  return owned_ ? owned_->name : stored_ ? *stored_->name : kNoName;
 }
 
 template <typename F>
@@ -60,7 +75,7 @@ void CScriptBlock::forEachParameter(F&& visit) const {
   if (owned_) {
     for (const auto& [key, value] : owned_->parameters) visit(std::string_view(key), std::string_view(value));
   } else {
-    for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+    for (const CStoredParameter& parameter : storedParameters())
       visit(parameter.key(), parameter.value());
   }
 }
@@ -73,7 +88,7 @@ std::vector<TTagEntry> CScriptBlock::parameterViews() const {
 
 bool CScriptBlock::has(std::string_view key) const {
   if (owned_) return owned_->parameters.find(key) != owned_->parameters.end();
-  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+  for (const CStoredParameter& parameter : storedParameters())
     if (parameter.key() == key) return true;
   return false;
 }
@@ -83,7 +98,7 @@ std::string CScriptBlock::get(std::string_view key, const std::string& fallback)
     const auto found = owned_->parameters.find(key);
     return found == owned_->parameters.end() ? fallback : found->second;
   }
-  for (const CStoredParameter& parameter : std::span(storedParameters_, storedCount_))
+  for (const CStoredParameter& parameter : storedParameters())
     if (parameter.key() == key) return std::string(parameter.value());
   return fallback;
 }

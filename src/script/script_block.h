@@ -31,20 +31,16 @@ class CScriptBlock : public ISerializable {
  public:
   CScriptBlock() = default;
   CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line);
-  // A block whose texts stay in `store` (what the parser makes): `name` is
-  // one of the store's names, `parameters` sorted by key with no key twice.
-  CScriptBlock(std::shared_ptr<const CScriptStore> store, const std::string& name,
-               std::span<const CStoredParameter> parameters, std::int32_t line)
-      : store_(std::move(store)),
-        storedName_(&name),
-        storedParameters_(parameters.data()),
-        storedCount_(static_cast<std::uint32_t>(parameters.size())),
-        line_(line) {}
+  // A block whose texts stay in a store (what the parser makes); the block
+  // holds the store.
+  CScriptBlock(const CStoredBlock& stored, std::int32_t line) : stored_(&stored), line_(line) {
+    stored.store->retain();
+  }
   CScriptBlock(const CScriptBlock& other);
   CScriptBlock& operator=(const CScriptBlock& other);
-  CScriptBlock(CScriptBlock&&) noexcept = default;
-  CScriptBlock& operator=(CScriptBlock&&) noexcept = default;
-  ~CScriptBlock() override = default;
+  CScriptBlock(CScriptBlock&& other) noexcept;
+  CScriptBlock& operator=(CScriptBlock&& other) noexcept;
+  ~CScriptBlock() override;
 
   const std::string& name() const;
   void setName(std::string name) { own().name = std::move(name); }
@@ -67,7 +63,7 @@ class CScriptBlock : public ISerializable {
   // The parameters kept in the parse's store; empty once the block holds its
   // own strings.
   std::span<const CStoredParameter> storedParameters() const {
-    return owned_ ? std::span<const CStoredParameter>() : std::span<const CStoredParameter>(storedParameters_, storedCount_);
+    return owned_ || !stored_ ? std::span<const CStoredParameter>() : stored_->parameters();
   }
 
   // name, then ",key,value" for each parameter, every ',' of a value written
@@ -101,12 +97,10 @@ class CScriptBlock : public ISerializable {
   // Views of the parameters in key order.
   std::vector<TTagEntry> parameterViews() const;
 
-  // Either owned_ is set, or the texts are in store_ (or the block is empty).
+  // At most one is set: the texts in a store, or owned; neither in an empty
+  // block. Kept small: a parsed script holds hundreds of thousands.
+  mutable const CStoredBlock* stored_ = nullptr;
   mutable std::unique_ptr<COwnedTexts> owned_;
-  mutable std::shared_ptr<const CScriptStore> store_;
-  mutable const std::string* storedName_ = nullptr;
-  mutable const CStoredParameter* storedParameters_ = nullptr;
-  mutable std::uint32_t storedCount_ = 0;
   std::int32_t line_ = 0;
 };
 

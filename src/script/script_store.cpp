@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 // one few allocations. Untouched room at the end of the last chunk is address
 // space only.
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
-constexpr std::size_t kAlignment = alignof(CStoredParameter);
+constexpr std::size_t kAlignment = std::max(alignof(CStoredBlock), alignof(CStoredParameter));
 
 std::uint32_t size32(std::size_t size) { return static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX)); }
 
@@ -32,24 +33,37 @@ char* CScriptStore::room(std::size_t size, std::size_t alignment) {
   return at;
 }
 
-const std::string& CScriptStore::intern(std::string_view name) {
+const CScriptStore::CName& CScriptStore::intern(std::string_view name) {
   const auto found = nameIndex_.find(name);
   if (found != nameIndex_.end()) return *found->second;
-  const std::string& kept = names_.emplace_back(name);
-  nameIndex_.emplace(kept, &kept);
+  CName& kept = names_.emplace_back(CName{std::string(name), CStoredBlock{nullptr, this, 0}});
+  kept.bare.name = &kept.text;
+  nameIndex_.emplace(kept.text, &kept);
   return kept;
 }
 
+void CScriptStore::shareSource(std::shared_ptr<const std::string> source) { source_ = std::move(source); }
+
 std::string_view CScriptStore::keep(std::string_view text) {
   if (text.empty()) return {};
+  if (source_) {
+    // Compared as addresses: the text is either inside the source or not.
+    const auto first = reinterpret_cast<std::uintptr_t>(source_->data());
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    if (at >= first && at - first <= source_->size() && text.size() <= source_->size() - (at - first)) return text;
+  }
   char* at = room(text.size(), 1);
   std::memcpy(at, text.data(), text.size());
   return {at, text.size()};
 }
 
-std::span<const CStoredParameter> CScriptStore::keepParameters(std::span<const TTagEntry> written) {
-  if (written.empty()) return {};
-  auto* parameters = reinterpret_cast<CStoredParameter*>(room(written.size() * sizeof(CStoredParameter), kAlignment));
+const CStoredBlock& CScriptStore::keepBlock(std::string_view name, std::span<const TTagEntry> written) {
+  const CName& kept = intern(name);
+  if (written.empty()) return kept.bare;
+  static_assert(sizeof(CStoredBlock) % alignof(CStoredParameter) == 0);
+  char* at = room(sizeof(CStoredBlock) + written.size() * sizeof(CStoredParameter), kAlignment);
+  auto* block = new (at) CStoredBlock{&kept.text, this, 0};
+  auto* parameters = reinterpret_cast<CStoredParameter*>(block + 1);
   std::size_t count = 0;
   // Insertion into the sorted run: a tag has a handful of parameters, mostly
   // written in order already.
@@ -68,5 +82,6 @@ std::span<const CStoredParameter> CScriptStore::keepParameters(std::span<const T
     parameters[at] = CStoredParameter{keptKey.data(), keptValue.data(), size32(keptKey.size()), size32(keptValue.size())};
     ++count;
   }
-  return {parameters, count};
+  block->count = static_cast<std::uint32_t>(count);
+  return *block;
 }

@@ -19,6 +19,11 @@ void CVelmoraParser::begin(std::string_view text, int encoding) {
   result_.blocks.reserve(result_.blocks.size() + text.size() / 16);
 }
 
+void CVelmoraParser::begin(std::shared_ptr<const std::string> text, int encoding) {
+  begin(std::string_view(*text), encoding);
+  store_->shareSource(std::move(text));
+}
+
 void CVelmoraParser::configure() {
   setCommandChars("@");
   setLineHeadChars("*");
@@ -43,7 +48,7 @@ void CVelmoraParser::onCutOff(ECutOff what, std::int32_t line) {
 }
 
 void CVelmoraParser::append(std::string_view name, std::span<const TTagEntry> entries, std::int32_t line) {
-  result_.blocks.emplace_back(store_, store_->intern(name), store_->keepParameters(entries), line);
+  result_.blocks.emplace_back(store_->keepBlock(name, entries), line);
 }
 
 void CVelmoraParser::append(std::string_view name, const TScriptParameters& parameters, std::int32_t line) {

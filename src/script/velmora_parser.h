@@ -29,6 +29,9 @@ class CVelmoraParser : public CScriptParser {
   explicit CVelmoraParser(std::shared_ptr<const CIni> tagSettings);
 
   void begin(std::string_view text, int encoding) override;
+  // As begin, and the blocks keep views of `text` rather than copies of its
+  // parts: the parsed script holds the text alive.
+  void begin(std::shared_ptr<const std::string> text, int encoding);
 
   // The name errors are reported under.
   void setFileName(std::string name) { fileName_ = std::move(name); }
@@ -83,7 +86,7 @@ class CVelmoraParser : public CScriptParser {
   std::string fileName_;
   CParsedScript result_;
   // Holds the texts of the blocks made; they share it.
-  std::shared_ptr<CScriptStore> store_ = std::make_shared<CScriptStore>();
+  std::unique_ptr<CScriptStore, CScriptStore::CRelease> store_{CScriptStore::create()};
   std::shared_ptr<const CIni> tagSettings_;
 
   // Insertion texts (&autoinsert) and the line-end table (&scpsupport):
