@@ -22,17 +22,20 @@ bool takesTrail(char byte, int encoding) {
 }  // namespace
 
 CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
-    : owned_(std::make_unique<COwnedTexts>(COwnedTexts{std::move(name), std::move(parameters)})), line_(line) {}
+    : texts_(new COwnedTexts{std::move(name), std::move(parameters)}), line_(line), owns_(true) {}
 
-CScriptBlock::CScriptBlock(const CScriptBlock& other)
-    : stored_(other.stored_),
-      owned_(other.owned_ ? std::make_unique<COwnedTexts>(*other.owned_) : nullptr),
-      line_(other.line_) {
-  if (stored_) stored_->store->retain();
+CScriptBlock::CScriptBlock(const CScriptBlock& other) : line_(other.line_) {
+  if (const COwnedTexts* texts = other.owned()) {
+    texts_ = new COwnedTexts(*texts);
+    owns_ = true;
+  } else if (const CStoredBlock* stored = other.stored()) {
+    stored->name->store->retain();
+    texts_ = stored;
+  }
 }
 
 CScriptBlock::CScriptBlock(CScriptBlock&& other) noexcept
-    : stored_(std::exchange(other.stored_, nullptr)), owned_(std::move(other.owned_)), line_(other.line_) {}
+    : texts_(std::exchange(other.texts_, nullptr)), line_(other.line_), owns_(std::exchange(other.owns_, false)) {}
 
 CScriptBlock& CScriptBlock::operator=(const CScriptBlock& other) {
   if (this != &other) *this = CScriptBlock(other);
@@ -41,39 +44,50 @@ CScriptBlock& CScriptBlock::operator=(const CScriptBlock& other) {
 
 CScriptBlock& CScriptBlock::operator=(CScriptBlock&& other) noexcept {
   if (this != &other) {
-    if (stored_) stored_->store->release();
-    stored_ = std::exchange(other.stored_, nullptr);
-    owned_ = std::move(other.owned_);
+    drop();
+    texts_ = std::exchange(other.texts_, nullptr);
+    owns_ = std::exchange(other.owns_, false);
     line_ = other.line_;
   }
   return *this;
 }
 
-CScriptBlock::~CScriptBlock() {
-  if (stored_) stored_->store->release();
+CScriptBlock::~CScriptBlock() { drop(); }
+
+void CScriptBlock::drop() const {
+  if (COwnedTexts* texts = owned())
+    delete texts;
+  else if (const CStoredBlock* stored = this->stored())
+    stored->name->store->release();
+  texts_ = nullptr;
+  owns_ = false;
 }
 
 CScriptBlock::COwnedTexts& CScriptBlock::own() const {
-  if (owned_) return *owned_;
+  if (COwnedTexts* texts = owned()) return *texts;
   auto texts = std::make_unique<COwnedTexts>();
-  if (stored_) texts->name = *stored_->name;
-  texts->parameters.reserve(storedParameters().size());
-  for (const CStoredParameter& parameter : storedParameters())
-    texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
-  owned_ = std::move(texts);
-  if (stored_) std::exchange(stored_, nullptr)->store->release();
-  return *owned_;
+  if (const CStoredBlock* stored = this->stored()) {
+    texts->name = stored->name->text;
+    texts->parameters.reserve(stored->count);
+    for (const CStoredParameter& parameter : stored->parameters())
+      texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
+  }
+  drop();
+  texts_ = texts.release();
+  owns_ = true;
+  return *owned();
 }
 
 const std::string& CScriptBlock::name() const {
   static const std::string kNoName;
-  return owned_ ? owned_->name : stored_ ? *stored_->name : kNoName;
+  if (const COwnedTexts* texts = owned()) return texts->name;
+  return stored() ? stored()->name->text : kNoName;
 }
 
 template <typename F>
 void CScriptBlock::forEachParameter(F&& visit) const {
-  if (owned_) {
-    for (const auto& [key, value] : owned_->parameters) visit(std::string_view(key), std::string_view(value));
+  if (const COwnedTexts* texts = owned()) {
+    for (const auto& [key, value] : texts->parameters) visit(std::string_view(key), std::string_view(value));
   } else {
     for (const CStoredParameter& parameter : storedParameters())
       visit(parameter.key(), parameter.value());
@@ -87,16 +101,16 @@ std::vector<TTagEntry> CScriptBlock::parameterViews() const {
 }
 
 bool CScriptBlock::has(std::string_view key) const {
-  if (owned_) return owned_->parameters.find(key) != owned_->parameters.end();
+  if (const COwnedTexts* texts = owned()) return texts->parameters.find(key) != texts->parameters.end();
   for (const CStoredParameter& parameter : storedParameters())
     if (parameter.key() == key) return true;
   return false;
 }
 
 std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
-  if (owned_) {
-    const auto found = owned_->parameters.find(key);
-    return found == owned_->parameters.end() ? fallback : found->second;
+  if (const COwnedTexts* texts = owned()) {
+    const auto found = texts->parameters.find(key);
+    return found == texts->parameters.end() ? fallback : found->second;
   }
   for (const CStoredParameter& parameter : storedParameters())
     if (parameter.key() == key) return std::string(parameter.value());

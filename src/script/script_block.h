@@ -33,8 +33,8 @@ class CScriptBlock : public ISerializable {
   CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line);
   // A block whose texts stay in a store (what the parser makes); the block
   // holds the store.
-  CScriptBlock(const CStoredBlock& stored, std::int32_t line) : stored_(&stored), line_(line) {
-    stored.store->retain();
+  CScriptBlock(const CStoredBlock& stored, std::int32_t line) : texts_(&stored), line_(line) {
+    stored.name->store->retain();
   }
   CScriptBlock(const CScriptBlock& other);
   CScriptBlock& operator=(const CScriptBlock& other);
@@ -63,7 +63,7 @@ class CScriptBlock : public ISerializable {
   // The parameters kept in the parse's store; empty once the block holds its
   // own strings.
   std::span<const CStoredParameter> storedParameters() const {
-    return owned_ || !stored_ ? std::span<const CStoredParameter>() : stored_->parameters();
+    return stored() ? stored()->parameters() : std::span<const CStoredParameter>();
   }
 
   // name, then ",key,value" for each parameter, every ',' of a value written
@@ -97,11 +97,17 @@ class CScriptBlock : public ISerializable {
   // Views of the parameters in key order.
   std::vector<TTagEntry> parameterViews() const;
 
-  // At most one is set: the texts in a store, or owned; neither in an empty
-  // block. Kept small: a parsed script holds hundreds of thousands.
-  mutable const CStoredBlock* stored_ = nullptr;
-  mutable std::unique_ptr<COwnedTexts> owned_;
+  const CStoredBlock* stored() const { return owns_ ? nullptr : static_cast<const CStoredBlock*>(texts_); }
+  COwnedTexts* owned() const { return owns_ ? static_cast<COwnedTexts*>(const_cast<void*>(texts_)) : nullptr; }
+  // Lets go of the texts; the block is then empty.
+  void drop() const;
+
+  // The texts: a CStoredBlock in a store the block holds, or (owns_) a
+  // COwnedTexts it owns; none in an empty block. Kept small: a parsed script
+  // holds hundreds of thousands of blocks.
+  mutable const void* texts_ = nullptr;
   std::int32_t line_ = 0;
+  mutable bool owns_ = false;
 };
 
 // Splits a comma text into its fields: a '\' before a ',' makes the comma

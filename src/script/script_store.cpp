@@ -36,9 +36,9 @@ char* CScriptStore::room(std::size_t size, std::size_t alignment) {
 const CScriptStore::CName& CScriptStore::intern(std::string_view name) {
   const auto found = nameIndex_.find(name);
   if (found != nameIndex_.end()) return *found->second;
-  CName& kept = names_.emplace_back(CName{std::string(name), CStoredBlock{nullptr, this, 0}});
-  kept.bare.name = &kept.text;
-  nameIndex_.emplace(kept.text, &kept);
+  CName& kept = names_.emplace_back(CName{CStoredName{std::string(name), this}, CStoredBlock{nullptr, 0}});
+  kept.bare.name = &kept.name;
+  nameIndex_.emplace(kept.name.text, &kept);
   return kept;
 }
 
@@ -62,7 +62,7 @@ const CStoredBlock& CScriptStore::keepBlock(std::string_view name, std::span<con
   if (written.empty()) return kept.bare;
   static_assert(sizeof(CStoredBlock) % alignof(CStoredParameter) == 0);
   char* at = room(sizeof(CStoredBlock) + written.size() * sizeof(CStoredParameter), kAlignment);
-  auto* block = new (at) CStoredBlock{&kept.text, this, 0};
+  auto* block = new (at) CStoredBlock{&kept.name, 0};
   auto* parameters = reinterpret_cast<CStoredParameter*>(block + 1);
   std::size_t count = 0;
   // Insertion into the sorted run: a tag has a handful of parameters, mostly

@@ -39,11 +39,16 @@ struct CStoredParameter {
 
 class CScriptStore;
 
+// A name in the store, and the store it belongs to.
+struct CStoredName {
+  std::string text;
+  CScriptStore* store;
+};
+
 // A block's name and parameters in the store; the parameters follow the
 // header.
 struct CStoredBlock {
-  const std::string* name;
-  CScriptStore* store;
+  const CStoredName* name;
   std::uint32_t count;
 
   std::span<const CStoredParameter> parameters() const {
@@ -99,7 +104,7 @@ class CScriptStore {
   // parameters. The map's views point into the strings of the deque, which
   // never move.
   struct CName {
-    std::string text;
+    CStoredName name;
     CStoredBlock bare;
   };
   const CName& intern(std::string_view name);

@@ -51,11 +51,6 @@ void CVelmoraParser::append(std::string_view name, std::span<const TTagEntry> en
   result_.blocks.emplace_back(store_->keepBlock(name, entries), line);
 }
 
-void CVelmoraParser::append(std::string_view name, const TScriptParameters& parameters, std::int32_t line) {
-  std::vector<TTagEntry> entries(parameters.begin(), parameters.end());
-  append(name, entries, line);
-}
-
 void CVelmoraParser::onCommandChar(char command) {
   append(std::string_view(&command, 1), std::span<const TTagEntry>(), currentLine());
 }
@@ -98,23 +93,22 @@ TScriptParameters toParameters(std::span<const TTagEntry> entries) {
 
 void CVelmoraParser::onTag(std::string_view word, std::span<const TTagEntry> entries) {
   if (word.empty()) return;
-  const auto parameters = [entries] { return toParameters(entries); };
   if (word[0] == '&') {
-    onDirective(std::string(word), parameters());
+    onDirective(std::string(word), toParameters(entries));
   } else if (word == "if") {
-    onIf(parameters());
+    onIf(entries);
   } else if (word == "elseif") {
-    onElseIf(parameters());
+    onElseIf(entries);
   } else if (word == "else") {
     onElse();
   } else if (word == "/if") {
     onEndIf();
   } else if (word == "loop") {
-    onLoop(parameters());
+    onLoop(entries);
   } else if (word == "/loop") {
     onEndLoop();
   } else if (word == "lua") {
-    captureLua(parameters());
+    captureLua(entries);
   } else {
     append(word, entries, currentLine());
   }

@@ -59,7 +59,6 @@ class CVelmoraParser : public CScriptParser {
   void addError(std::int32_t line, const std::string& message);
   // Adds a block whose texts go to the store; `entries` in written order.
   void append(std::string_view name, std::span<const TTagEntry> entries, std::int32_t line);
-  void append(std::string_view name, const TScriptParameters& parameters, std::int32_t line);
   void appendJump(std::int32_t target);
   void setFalseTarget(std::int32_t block, std::int32_t target);
   // Parses `text` at the cursor's place, unless an insertion is being
@@ -67,13 +66,13 @@ class CVelmoraParser : public CScriptParser {
   void parseInPlace(const std::string& text);
 
   // Control structures (parser_control.cpp).
-  void onIf(TScriptParameters parameters);
-  void onElseIf(TScriptParameters parameters);
+  void onIf(std::span<const TTagEntry> entries);
+  void onElseIf(std::span<const TTagEntry> entries);
   void onElse();
   void onEndIf();
-  void onLoop(TScriptParameters parameters);
+  void onLoop(std::span<const TTagEntry> entries);
   void onEndLoop();
-  void captureLua(TScriptParameters parameters);
+  void captureLua(std::span<const TTagEntry> entries);
   // An error for every if and loop left open, on the line it opened.
   void reportOpenStructures();
 
