@@ -22,11 +22,11 @@ bool takesTrail(char byte, int encoding) {
 }  // namespace
 
 CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
-    : texts_(new COwnedTexts{std::move(name), std::move(parameters)}), line_(line), owns_(true) {}
+    : texts_(new COwnedTexts{std::move(name), std::move(parameters), nullptr}), line_(line), owns_(true) {}
 
 CScriptBlock::CScriptBlock(const CScriptBlock& other) : line_(other.line_) {
   if (const COwnedTexts* texts = other.owned()) {
-    texts_ = new COwnedTexts(*texts);
+    texts_ = new COwnedTexts{texts->name, texts->parameters, nullptr};
     owns_ = true;
   } else if (const CStoredBlock* stored = other.stored()) {
     stored->name->store->retain();
@@ -55,10 +55,12 @@ CScriptBlock& CScriptBlock::operator=(CScriptBlock&& other) noexcept {
 CScriptBlock::~CScriptBlock() { drop(); }
 
 void CScriptBlock::drop() const {
-  if (COwnedTexts* texts = owned())
+  if (COwnedTexts* texts = owned()) {
+    if (texts->formerStore) texts->formerStore->release();
     delete texts;
-  else if (const CStoredBlock* stored = this->stored())
+  } else if (const CStoredBlock* stored = this->stored()) {
     stored->name->store->release();
+  }
   texts_ = nullptr;
   owns_ = false;
 }
@@ -71,8 +73,9 @@ CScriptBlock::COwnedTexts& CScriptBlock::own() const {
     texts->parameters.reserve(stored->count);
     for (const CStoredParameter& parameter : stored->parameters())
       texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
+    // The block's hold on the store passes to its texts.
+    texts->formerStore = stored->name->store;
   }
-  drop();
   texts_ = texts.release();
   owns_ = true;
   return *owned();

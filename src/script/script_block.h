@@ -88,6 +88,9 @@ class CScriptBlock : public ISerializable {
   struct COwnedTexts {
     std::string name;
     TScriptParameters parameters;
+    // The store the block read from before: held so that a name handed out
+    // then stays valid while the block lives.
+    CScriptStore* formerStore = nullptr;
   };
   // The owned texts, made from the stored ones on first use.
   COwnedTexts& own() const;

@@ -83,6 +83,14 @@ TEST(ParsedBlockTest, CopiesOutliveTheParserTheScriptAndItsBytes) {
   EXPECT_EQ(kept[0].get("file"), "bg/a b.png");
   EXPECT_EQ(kept[2].get("data"), "text with [escape]");
   EXPECT_EQ(moved, kept[1]);
+
+  // A name handed out stays valid while its block lives, also when the block
+  // was the store's last holder and has changed since.
+  kept.clear();
+  const std::string& name = moved.name();
+  moved.setName("delay");
+  EXPECT_EQ(name, "wait");
+  EXPECT_EQ(moved.name(), "delay");
 }
 
 TEST(ParsedBlockTest, AChangedBlockOwnsItsTextsAndLeavesItsCopiesAlone) {
