@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kScript =
     "[lyc id=bg file=\"bg/a b.png\" left=0 id=fg]\n"
     "[wait 500 time=\"1\"]\n"
-    "text with \\[escape\\]// comment\n"
+    "「text with \\[escape\\]」// comment\n"
     "[if exp=\"$f.a>1\"]yes[elseif exp=1]no[else]maybe[/if]\n"
     "[loop count=2][/loop]\n"
     "[lua]x = 1[/lua]\n";
@@ -52,7 +52,7 @@ TEST(ParsedBlockTest, SharedAndCopiedTextsGiveTheBlocksBuiltFromStrings) {
   const CScriptBlock expected[] = {
       CScriptBlock("lyc", {{"file", "bg/a b.png"}, {"id", "fg"}, {"left", "0"}}, 1),
       CScriptBlock("wait", {{"0", "500"}, {"time", "1"}}, 2),
-      CScriptBlock("print", {{"data", "text with [escape]"}}, 3),
+      CScriptBlock("print", {{"data", "「text with [escape]」"}}, 3),
       CScriptBlock("if", {{"exp", "$f.a>1"}, {std::string(kIndexParameter), "6"}}, 4),
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -81,7 +81,7 @@ TEST(ParsedBlockTest, CopiesOutliveTheParserTheScriptAndItsBytes) {
   // reports any view left dangling).
   EXPECT_EQ(kept[0].name(), "lyc");
   EXPECT_EQ(kept[0].get("file"), "bg/a b.png");
-  EXPECT_EQ(kept[2].get("data"), "text with [escape]");
+  EXPECT_EQ(kept[2].get("data"), "「text with [escape]」");
   EXPECT_EQ(moved, kept[1]);
 
   // A name handed out stays valid while its block lives, also when the block
