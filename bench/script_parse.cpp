@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,16 @@ void parseInEncoding(benchmark::State& state, const std::string& text, int encod
   platform::setTextEncoding(encoding);
   std::size_t blocks = 0;
   const double baseline = memchrSeconds(text);
+  // As the engine hands over the bytes it read: the parsed script shares
+  // them rather than copying its texts out of them.
+  const auto shared = std::make_shared<const std::string>(text);
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     CParsedScript script;
     {
       CVelmoraParser parser(nullptr);
-      parser.begin(text, encoding);
+      parser.begin(shared, encoding);
       parser.parse();
       script = parser.takeResult();
     }

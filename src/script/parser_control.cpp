@@ -13,23 +13,29 @@ constexpr std::int32_t kAfterElse = -1;
 }  // namespace
 
 void CVelmoraParser::appendJump(std::int32_t target) {
-  TScriptParameters parameters;
-  if (target >= 0) parameters[std::string(kIndexParameter)] = std::to_string(target);
-  append(std::string(kGotoCommand), std::move(parameters), 0);
+  const std::string targetText = std::to_string(target);
+  const TTagEntry index(kIndexParameter, targetText);
+  append(kGotoCommand, target >= 0 ? std::span<const TTagEntry>(&index, 1) : std::span<const TTagEntry>(), 0);
 }
 
-void CVelmoraParser::setFalseTarget(std::int32_t block, std::int32_t target) {
-  result_.blocks[static_cast<std::size_t>(block)].set(std::string(kIndexParameter), std::to_string(target));
+void CVelmoraParser::setFalseTarget(std::int32_t index, std::int32_t target) {
+  CScriptBlock& block = result_.blocks[static_cast<std::size_t>(index)];
+  const std::string targetText = std::to_string(target);
+  // The block's texts stay in the store: it is stored again with the target.
+  std::vector<TTagEntry> entries;
+  for (const CStoredParameter& parameter : block.storedParameters()) entries.emplace_back(parameter.key(), parameter.value());
+  entries.emplace_back(kIndexParameter, targetText);
+  block = CScriptBlock(store_->keepBlock(block.name(), entries), block.line());
 }
 
-void CVelmoraParser::onIf(TScriptParameters parameters) {
+void CVelmoraParser::onIf(std::span<const TTagEntry> entries) {
   ifStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
   jumpLists_.emplace_back();
   ifLines_.push_back(currentLine());
-  append("if", std::move(parameters), currentLine());
+  append("if", entries, currentLine());
 }
 
-void CVelmoraParser::onElseIf(TScriptParameters parameters) {
+void CVelmoraParser::onElseIf(std::span<const TTagEntry> entries) {
   if (ifStack_.empty()) return addError(gameText(kElseIfWithoutIfMessage));
   if (ifStack_.back() < 0) return addError(gameText(kElseIfAfterElseMessage));
   const std::int32_t jump = static_cast<std::int32_t>(result_.blocks.size());
@@ -37,7 +43,7 @@ void CVelmoraParser::onElseIf(TScriptParameters parameters) {
   appendJump(-1);
   setFalseTarget(ifStack_.back(), jump + 1);
   ifStack_.back() = jump + 1;
-  append("elseif", std::move(parameters), currentLine());
+  append("elseif", entries, currentLine());
 }
 
 void CVelmoraParser::onElse() {
@@ -60,9 +66,9 @@ void CVelmoraParser::onEndIf() {
   ifLines_.pop_back();
 }
 
-void CVelmoraParser::onLoop(TScriptParameters parameters) {
+void CVelmoraParser::onLoop(std::span<const TTagEntry> entries) {
   loopStack_.push_back(static_cast<std::int32_t>(result_.blocks.size()));
-  append("loop", std::move(parameters), currentLine());
+  append("loop", entries, currentLine());
 }
 
 void CVelmoraParser::onEndLoop() {
@@ -80,17 +86,19 @@ void CVelmoraParser::reportOpenStructures() {
   loopStack_.clear();
 }
 
-void CVelmoraParser::captureLua(TScriptParameters parameters) {
+void CVelmoraParser::captureLua(std::span<const TTagEntry> written) {
   // The code is taken raw, up to the closing tag: no escapes, no comments.
   constexpr std::string_view kClose = "[/lua]";
   const char* from = cursor();
   const std::int32_t startLine = currentLine();
   while (!atEnd() && !lookingAt(kClose)) takeCharacter();
   if (atEnd()) addError(startLine, gameText(kLuaWithoutEndLuaMessage));
+  std::vector<TTagEntry> entries(written.begin(), written.end());
   if (!atEnd()) {
-    parameters["script"] = std::string(from, static_cast<std::size_t>(cursor() - from));
+    // Added last, so it replaces a "script" written in the tag.
+    entries.emplace_back("script", std::string_view(from, static_cast<std::size_t>(cursor() - from)));
     for (std::size_t i = 0; i < kClose.size(); ++i) advance();
   }
   // The block ends where the code does, unless it was inserted.
-  append("lua", std::move(parameters), fixedLine() != 0 ? fixedLine() : line());
+  append("lua", entries, fixedLine() != 0 ? fixedLine() : line());
 }

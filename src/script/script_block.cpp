@@ -1,5 +1,7 @@
 #include "script/script_block.h"
 
+#include <utility>
+
 #include "storage/encoding.h"
 #include "storage/tagged_archive.h"
 #include "storage/script_place.h"
@@ -19,19 +21,118 @@ bool takesTrail(char byte, int encoding) {
 
 }  // namespace
 
+CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
+    : texts_(new COwnedTexts{std::move(name), std::move(parameters), nullptr}), line_(line), owns_(true) {}
+
+CScriptBlock::CScriptBlock(const CScriptBlock& other) : line_(other.line_) {
+  if (const COwnedTexts* texts = other.owned()) {
+    texts_ = new COwnedTexts{texts->name, texts->parameters, nullptr};
+    owns_ = true;
+  } else if (const CStoredBlock* stored = other.stored()) {
+    stored->name->store->retain();
+    texts_ = stored;
+  }
+}
+
+CScriptBlock::CScriptBlock(CScriptBlock&& other) noexcept
+    : texts_(std::exchange(other.texts_, nullptr)), line_(other.line_), owns_(std::exchange(other.owns_, false)) {}
+
+CScriptBlock& CScriptBlock::operator=(const CScriptBlock& other) {
+  if (this != &other) *this = CScriptBlock(other);
+  return *this;
+}
+
+CScriptBlock& CScriptBlock::operator=(CScriptBlock&& other) noexcept {
+  if (this != &other) {
+    drop();
+    texts_ = std::exchange(other.texts_, nullptr);
+    owns_ = std::exchange(other.owns_, false);
+    line_ = other.line_;
+  }
+  return *this;
+}
+
+CScriptBlock::~CScriptBlock() { drop(); }
+
+void CScriptBlock::drop() const {
+  if (COwnedTexts* texts = owned()) {
+    if (texts->formerStore) texts->formerStore->release();
+    delete texts;
+  } else if (const CStoredBlock* stored = this->stored()) {
+    stored->name->store->release();
+  }
+  texts_ = nullptr;
+  owns_ = false;
+}
+
+CScriptBlock::COwnedTexts& CScriptBlock::own() const {
+  if (COwnedTexts* texts = owned()) return *texts;
+  auto texts = std::make_unique<COwnedTexts>();
+  if (const CStoredBlock* stored = this->stored()) {
+    texts->name = stored->name->text;
+    texts->parameters.reserve(stored->count);
+    for (const CStoredParameter& parameter : stored->parameters())
+      texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
+    // The block's hold on the store passes to its texts.
+    texts->formerStore = stored->name->store;
+  }
+  texts_ = texts.release();
+  owns_ = true;
+  return *owned();
+}
+
+const std::string& CScriptBlock::name() const {
+  static const std::string kNoName;
+  if (const COwnedTexts* texts = owned()) return texts->name;
+  return stored() ? stored()->name->text : kNoName;
+}
+
+template <typename F>
+void CScriptBlock::forEachParameter(F&& visit) const {
+  if (const COwnedTexts* texts = owned()) {
+    for (const auto& [key, value] : texts->parameters) visit(std::string_view(key), std::string_view(value));
+  } else {
+    for (const CStoredParameter& parameter : storedParameters())
+      visit(parameter.key(), parameter.value());
+  }
+}
+
+std::vector<TTagEntry> CScriptBlock::parameterViews() const {
+  std::vector<TTagEntry> views;
+  forEachParameter([&views](std::string_view key, std::string_view value) { views.emplace_back(key, value); });
+  return views;
+}
+
+bool CScriptBlock::has(std::string_view key) const {
+  if (const COwnedTexts* texts = owned()) return texts->parameters.find(key) != texts->parameters.end();
+  for (const CStoredParameter& parameter : storedParameters())
+    if (parameter.key() == key) return true;
+  return false;
+}
+
 std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
-  const std::string* value = find(key);
-  return value ? *value : fallback;
+  if (const COwnedTexts* texts = owned()) {
+    const auto found = texts->parameters.find(key);
+    return found == texts->parameters.end() ? fallback : found->second;
+  }
+  for (const CStoredParameter& parameter : storedParameters())
+    if (parameter.key() == key) return std::string(parameter.value());
+  return fallback;
 }
 
 const std::string* CScriptBlock::find(std::string_view key) const {
-  const auto found = parameters_.find(key);
-  return found == parameters_.end() ? nullptr : &found->second;
+  const TScriptParameters& parameters = own().parameters;
+  const auto found = parameters.find(key);
+  return found == parameters.end() ? nullptr : &found->second;
+}
+
+bool CScriptBlock::operator==(const CScriptBlock& other) const {
+  return line_ == other.line_ && name() == other.name() && parameterViews() == other.parameterViews();
 }
 
 std::string CScriptBlock::commaText(int encoding) const {
-  std::string text = name_;
-  for (const auto& [key, value] : parameters_) {
+  std::string text = name();
+  forEachParameter([&text, encoding](std::string_view key, std::string_view value) {
     text += ',';
     text += key;
     text += ',';
@@ -44,32 +145,39 @@ std::string CScriptBlock::commaText(int encoding) const {
       if (value[i] == ',') text += '\\';
       text += value[i];
     }
-  }
+  });
   return text;
 }
 
 std::string CScriptBlock::traceText(const std::string& file, const std::string& suffix) const {
-  std::string text = scriptPlace(file, line_) + "[" + name_;
-  for (const auto& [key, value] : parameters_) text += " " + key + "=\"" + value + "\"";
+  std::string text = scriptPlace(file, line_) + "[" + name();
+  forEachParameter([&text](std::string_view key, std::string_view value) {
+    text += ' ';
+    text += key;
+    text += "=\"";
+    text += value;
+    text += '"';
+  });
   return text + "] " + suffix;
 }
 
 void CScriptBlock::serialize(CTaggedArchive& archive) const {
   archive.write(kTagLine, line_);
-  archive.write(kTagName, name_);
-  archive.write(kTagParameters, parameters_);
+  archive.write(kTagName, name());
+  archive.write(kTagParameters, parameters());
 }
 
 void CScriptBlock::deserialize(CTaggedArchive& archive) {
+  COwnedTexts& texts = own();
   archive.read(kTagLine, line_);
-  archive.read(kTagName, name_);
-  archive.read(kTagParameters, parameters_);
+  archive.read(kTagName, texts.name);
+  archive.read(kTagParameters, texts.parameters);
   if (archive.isTagged() && archive.tagTable().count(kTagFormat)) {
     std::int32_t format = -1;
     archive.read(kTagFormat, format);
     if (format == 0) {
-      parameters_["data"] = name_;
-      name_ = "print";
+      texts.parameters["data"] = texts.name;
+      texts.name = "print";
     }
   }
 }

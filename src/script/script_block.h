@@ -10,11 +10,14 @@
 // the other encodings never repeat an ASCII byte inside a character).
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "script/script_parameters.h"
+#include "script/script_store.h"
 #include "storage/serializable.h"
 
 using TScriptParameters = CScriptParameters;
@@ -27,24 +30,41 @@ inline constexpr std::string_view kIndexParameter = "\vindex";
 class CScriptBlock : public ISerializable {
  public:
   CScriptBlock() = default;
-  CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
-      : name_(std::move(name)), parameters_(std::move(parameters)), line_(line) {}
+  CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line);
+  // A block whose texts stay in a store (what the parser makes); the block
+  // holds the store.
+  CScriptBlock(const CStoredBlock& stored, std::int32_t line) : texts_(&stored), line_(line) {
+    stored.name->store->retain();
+  }
+  CScriptBlock(const CScriptBlock& other);
+  CScriptBlock& operator=(const CScriptBlock& other);
+  CScriptBlock(CScriptBlock&& other) noexcept;
+  CScriptBlock& operator=(CScriptBlock&& other) noexcept;
+  ~CScriptBlock() override;
 
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const;
+  void setName(std::string name) { own().name = std::move(name); }
 
   // The source line on which the command ended; 0 for parser-made jumps.
   std::int32_t line() const { return line_; }
   void setLine(std::int32_t line) { line_ = line; }
 
-  const TScriptParameters& parameters() const { return parameters_; }
-  TScriptParameters& parameters() { return parameters_; }
-  bool has(std::string_view key) const { return parameters_.find(key) != parameters_.end(); }
+  // The parameters as strings. A block that still reads its texts from the
+  // parse's store copies them out on the first call.
+  const TScriptParameters& parameters() const { return own().parameters; }
+  TScriptParameters& parameters() { return own().parameters; }
+  bool has(std::string_view key) const;
   // The value, or `fallback` when the parameter is absent.
   std::string get(std::string_view key, const std::string& fallback = std::string()) const;
   // The stored value, or nullptr when the parameter is absent.
   const std::string* find(std::string_view key) const;
-  void set(const std::string& key, std::string value) { parameters_[key] = std::move(value); }
+  void set(const std::string& key, std::string value) { own().parameters[key] = std::move(value); }
+
+  // The parameters kept in the parse's store; empty once the block holds its
+  // own strings.
+  std::span<const CStoredParameter> storedParameters() const {
+    return stored() ? stored()->parameters() : std::span<const CStoredParameter>();
+  }
 
   // name, then ",key,value" for each parameter, every ',' of a value written
   // as "\,". Keys are written as they are.
@@ -60,14 +80,37 @@ class CScriptBlock : public ISerializable {
   void serialize(CTaggedArchive& archive) const override;
   void deserialize(CTaggedArchive& archive) override;
 
-  bool operator==(const CScriptBlock& other) const {
-    return name_ == other.name_ && parameters_ == other.parameters_ && line_ == other.line_;
-  }
+  bool operator==(const CScriptBlock& other) const;
 
  private:
-  std::string name_;
-  TScriptParameters parameters_;
+  // The name and parameters as strings, once they have been asked for as
+  // such or changed.
+  struct COwnedTexts {
+    std::string name;
+    TScriptParameters parameters;
+    // The store the block read from before: held so that a name handed out
+    // then stays valid while the block lives.
+    CScriptStore* formerStore = nullptr;
+  };
+  // The owned texts, made from the stored ones on first use.
+  COwnedTexts& own() const;
+  // Calls visit(key, value) with views of every parameter in key order.
+  template <typename F>
+  void forEachParameter(F&& visit) const;
+  // Views of the parameters in key order.
+  std::vector<TTagEntry> parameterViews() const;
+
+  const CStoredBlock* stored() const { return owns_ ? nullptr : static_cast<const CStoredBlock*>(texts_); }
+  COwnedTexts* owned() const { return owns_ ? static_cast<COwnedTexts*>(const_cast<void*>(texts_)) : nullptr; }
+  // Lets go of the texts; the block is then empty.
+  void drop() const;
+
+  // The texts: a CStoredBlock in a store the block holds, or (owns_) a
+  // COwnedTexts it owns; none in an empty block. Kept small: a parsed script
+  // holds hundreds of thousands of blocks.
+  mutable const void* texts_ = nullptr;
   std::int32_t line_ = 0;
+  mutable bool owns_ = false;
 };
 
 // Splits a comma text into its fields: a '\' before a ',' makes the comma

@@ -135,7 +135,7 @@ bool CScriptParser::skipBlank(bool spaces, bool newlines) {
   return passed;
 }
 
-std::string CScriptParser::readText(std::string_view delimiters, bool tokens) {
+std::string_view CScriptParser::readText(std::string_view delimiters, bool tokens, std::string& scratch) {
   // Bytes that end a plain stretch: delimiters, the escape, line feeds (which
   // count lines) and whatever may begin a blank.
   std::uint64_t stops[4] = {readStops_[0], readStops_[1], readStops_[2], readStops_[3]};
@@ -144,8 +144,14 @@ std::string CScriptParser::readText(std::string_view delimiters, bool tokens) {
     stops[b >> 6] |= std::uint64_t{1} << (b & 63);
   }
 
-  std::string text;
+  // Until the first escape or comment, the text is the bytes as written.
+  bool built = false;
   const char* stretch = cursor_;
+  const auto collect = [&] {
+    if (!built) scratch.clear();
+    built = true;
+    scratch.append(stretch, cursor_);
+  };
   while (cursor_ < end_) {
     const char* p = cursor_;
     while (p < end_) {
@@ -164,15 +170,18 @@ std::string CScriptParser::readText(std::string_view delimiters, bool tokens) {
       continue;
     }
     if (tokens && mayStartBlank()) {
-      text.append(stretch, cursor_);
-      stretch = cursor_;
-      if (skipBlank(false, false)) return text;
+      const char* before = cursor_;
+      if (skipBlank(false, false)) {
+        if (!built) return std::string_view(stretch, static_cast<std::size_t>(before - stretch));
+        scratch.append(stretch, before);
+        return scratch;
+      }
     }
     const char c = *cursor_;
     if (c == escape_) {
-      text.append(stretch, cursor_);
+      collect();
       advance();
-      text += takeCharacter();
+      scratch += takeCharacter();
       stretch = cursor_;
       continue;
     }
@@ -182,23 +191,38 @@ std::string CScriptParser::readText(std::string_view delimiters, bool tokens) {
     if (delimiter) break;
     takeCharacter();
   }
-  text.append(stretch, cursor_);
-  return text;
+  if (!built) return std::string_view(stretch, static_cast<std::size_t>(cursor_ - stretch));
+  scratch.append(stretch, cursor_);
+  return scratch;
 }
 
-std::string CScriptParser::readUntil(std::string_view delimiters) { return readText(delimiters, false); }
+std::string CScriptParser::readUntil(std::string_view delimiters) {
+  std::string scratch;
+  return std::string(readText(delimiters, false, scratch));
+}
 
-std::string CScriptParser::readToken(std::string_view delimiters) { return readText(delimiters, true); }
+std::string CScriptParser::readToken(std::string_view delimiters) {
+  std::string scratch;
+  return std::string(readText(delimiters, true, scratch));
+}
+
+std::string& CScriptParser::tagScratch() {
+  if (tagTextsUsed_ == tagTexts_.size()) tagTexts_.emplace_back();
+  std::string& text = tagTexts_[tagTextsUsed_++];
+  text.clear();
+  return text;
+}
 
 void CScriptParser::parseText() {
   if (atLineStart()) onLineStart();
   const char* source = cursor_;
-  std::string text;
+  // Until the first escape or comment, the text is the bytes as written.
+  bool built = false;
+  const char* stretch = cursor_;
   const char* last = nullptr;
   std::size_t lastSize = 0;
   while (cursor_ < end_) {
     // Ordinary characters are taken in one stretch.
-    const char* stretch = cursor_;
     const char* p = cursor_;
     const char* lastInStretch = nullptr;
     while (p < end_) {
@@ -211,8 +235,7 @@ void CScriptParser::parseText() {
       }
       p += step;
     }
-    if (p != stretch) {
-      text.append(stretch, p);
+    if (p != cursor_) {
       last = lastInStretch;
       lastSize = static_cast<std::size_t>(p - lastInStretch);
       cursor_ = p;
@@ -222,22 +245,34 @@ void CScriptParser::parseText() {
     const char c = *cursor_;
     const std::uint8_t classes = classes_[static_cast<unsigned char>(c)];
     if (c == '\n' || (classes & (kCommand | kBracket))) break;
+    if (!built) textBuffer_.clear();
+    built = true;
+    textBuffer_.append(stretch, cursor_);
     if (classes & kEscape) {
       advance();
-      if (cursor_ >= end_) break;
+      if (cursor_ >= end_) {
+        stretch = cursor_;
+        break;
+      }
     } else if ((classes & kBlankStart) && skipBlank(false, false)) {
+      stretch = cursor_;
       continue;
     }
     // An escaped character, or a byte that only looked like a comment.
     const std::string_view character = takeCharacter();
-    text += character;
+    textBuffer_ += character;
     last = character.data();
     lastSize = character.size();
+    stretch = cursor_;
   }
-  const std::string lastCharacter = last ? std::string(last, lastSize) : std::string();
-  onText(std::move(text), std::string_view(source, static_cast<std::size_t>(cursor_ - source)));
+  std::string_view text(stretch, static_cast<std::size_t>(cursor_ - stretch));
+  if (built) {
+    textBuffer_.append(text);
+    text = textBuffer_;
+  }
+  onText(text, std::string_view(source, static_cast<std::size_t>(cursor_ - source)));
   if (cursor_ < end_ && *cursor_ == '\n') {
-    onLineEnd(lastCharacter);
+    onLineEnd(last ? std::string_view(last, lastSize) : std::string_view());
     advance();
   }
 }
@@ -250,53 +285,55 @@ void CScriptParser::parseBracketTag() {
   const std::string_view keyEnd(keyEndBytes, sizeof keyEndBytes);
   const auto atClose = [this, close] { return cursor_ < end_ && *cursor_ == close; };
   const std::int32_t startLine = currentLine();
+  tagTextsUsed_ = 0;
+  tagEntries_.clear();
   skipBlank(true, false);
-  std::string name = readToken(tokenEnd);
+  const std::string_view name = readText(tokenEnd, true, tagScratch());
   if (atClose()) {
     advance();
-    if (!name.empty()) onTag(std::move(name), {});
+    if (!name.empty()) onTag(name, {});
     return;
   }
   skipBlank(true, true);
-  // Collected first and stored at their final count: a tag's parameters then
-  // take one allocation of the size they need.
-  tagEntries_.clear();
   const auto finish = [&] {
     advance();
-    TScriptParameters parameters;
-    parameters.reserve(tagEntries_.size());
-    for (auto& [key, value] : tagEntries_) parameters.insert_or_assign(std::move(key), std::move(value));
-    onTag(std::move(name), std::move(parameters));
+    onTag(name, tagEntries_);
+  };
+  // The key of a parameter written without one: its position.
+  const auto positionKey = [this](int counter) -> std::string_view {
+    std::string& text = tagScratch();
+    text = std::to_string(counter);
+    return text;
   };
   int counter = 0;
   while (!atEnd()) {
-    std::string key = readToken(keyEnd);
+    const std::string_view key = readText(keyEnd, true, tagScratch());
     if (atClose()) {
-      if (!key.empty()) tagEntries_.emplace_back(std::to_string(counter), std::move(key));
+      if (!key.empty()) tagEntries_.emplace_back(positionKey(counter), key);
       return finish();
     }
     skipBlank(true, true);
     if (!atEnd() && current() == '=') {
       advance();
       skipBlank(true, true);
-      std::string value;
+      std::string_view value;
       if (!atEnd() && current() == '"') {
         const std::int32_t quoteLine = currentLine();
         advance();
-        value = readUntil("\"");
+        value = readText("\"", false, tagScratch());
         if (atEnd()) return onCutOff(ECutOff::kQuotedValue, quoteLine);
         advance();
       } else {
-        value = readToken(tokenEnd);
+        value = readText(tokenEnd, true, tagScratch());
         if (atClose()) {
-          if (!key.empty()) tagEntries_.emplace_back(std::move(key), std::move(value));
+          if (!key.empty()) tagEntries_.emplace_back(key, value);
           return finish();
         }
       }
-      if (!key.empty()) tagEntries_.emplace_back(std::move(key), std::move(value));
+      if (!key.empty()) tagEntries_.emplace_back(key, value);
       skipBlank(true, true);
     } else {
-      tagEntries_.emplace_back(std::to_string(counter), std::move(key));
+      tagEntries_.emplace_back(positionKey(counter), key);
       ++counter;
     }
   }
@@ -332,10 +369,10 @@ void CScriptParser::parseLineCommand(char head) {
 
 void CScriptParser::onCommandChar(char) {}
 void CScriptParser::onLineCommand(char, const std::string&, const std::vector<std::string>&) {}
-void CScriptParser::onTag(std::string, TScriptParameters) {}
+void CScriptParser::onTag(std::string_view, std::span<const TTagEntry>) {}
 void CScriptParser::onLineStart() {}
-void CScriptParser::onText(std::string, std::string_view) {}
-void CScriptParser::onLineEnd(const std::string&) {}
+void CScriptParser::onText(std::string_view, std::string_view) {}
+void CScriptParser::onLineEnd(std::string_view) {}
 void CScriptParser::onBlankLine() {}
 
 void CScriptParser::onCutOff(ECutOff, std::int32_t) {}

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,14 +46,18 @@ class CScriptParser {
   // A line command: `head` is its line-head character, 0 for a line tag
   // written without one.
   virtual void onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments);
-  virtual void onTag(std::string name, TScriptParameters parameters);
+  // A bracket tag or line tag: its parameters in written order (a key may
+  // repeat). The views are valid during the call only.
+  virtual void onTag(std::string_view name, std::span<const TTagEntry> entries);
   // Runs before the first text of a line.
   virtual void onLineStart();
   // A run of text with escapes, tabs, CRs and comments removed; `source` is
-  // the run as written (for rules that look at how it was written).
-  virtual void onText(std::string text, std::string_view source);
-  // A run of text ended at a line feed; `last` is its last character.
-  virtual void onLineEnd(const std::string& last);
+  // the run as written (for rules that look at how it was written). `text`
+  // is valid during the call only.
+  virtual void onText(std::string_view text, std::string_view source);
+  // A run of text ended at a line feed; `last` is its last character (empty
+  // when the run had none).
+  virtual void onLineEnd(std::string_view last);
   virtual void onBlankLine();
   // The end of the text came inside a bracket tag (the tag is dropped) or
   // inside its quoted value, which started on `line`.
@@ -144,8 +150,13 @@ class CScriptParser {
   // passes without options (a tab, CR or comment opener).
   bool mayStartBlank() const { return classes_[static_cast<unsigned char>(*cursor_)] & kBlankStart; }
   // Collects text up to a delimiter, as readUntil; with `tokens`, also up to
-  // anything skipBlank passes, as readToken.
-  std::string readText(std::string_view delimiters, bool tokens);
+  // anything skipBlank passes, as readToken. A run written without escapes
+  // or comments is returned as a view of the script text; otherwise the text
+  // is built in `scratch` and the view is of it.
+  std::string_view readText(std::string_view delimiters, bool tokens, std::string& scratch);
+  // An empty string for building one text of the tag being read; it keeps
+  // its address until the next tag.
+  std::string& tagScratch();
 
   const char* start_ = nullptr;
   const char* cursor_ = nullptr;
@@ -164,8 +175,13 @@ class CScriptParser {
   char closing_ = ']';  // closing bracket of the tag being read
   std::int32_t elementLine_ = 0;
   std::int32_t fixedLine_ = 0;
-  // The parameters of the bracket tag being read, in written order.
-  std::vector<std::pair<std::string, std::string>> tagEntries_;
+  // The parameters of the bracket tag being read, in written order, and the
+  // texts built for it; kept between tags so that their room is reused.
+  std::vector<TTagEntry> tagEntries_;
+  std::deque<std::string> tagTexts_;
+  std::size_t tagTextsUsed_ = 0;
+  // The text of the run being read, when it cannot be a view of the script.
+  std::string textBuffer_;
 
   // Per byte: the classes above, and the trail-byte count of a lead byte.
   std::array<std::uint8_t, 256> classes_{};

@@ -27,7 +27,8 @@ bool parseScriptFile(std::string& name, int encoding, std::shared_ptr<const CIni
   if (readScriptSource(name, bytes)) return true;
   CVelmoraParser parser(std::move(tagSettings));
   parser.setFileName(name);
-  parser.begin(bytes, encoding);
+  // The blocks keep views of the bytes as read.
+  parser.begin(std::make_shared<const std::string>(std::move(bytes)), encoding);
   parser.parse();
   script = parser.takeResult();
   return false;

@@ -19,6 +19,11 @@ void CVelmoraParser::begin(std::string_view text, int encoding) {
   result_.blocks.reserve(result_.blocks.size() + text.size() / 16);
 }
 
+void CVelmoraParser::begin(std::shared_ptr<const std::string> text, int encoding) {
+  begin(std::string_view(*text), encoding);
+  store_->shareSource(std::move(text));
+}
+
 void CVelmoraParser::configure() {
   setCommandChars("@");
   setLineHeadChars("*");
@@ -42,11 +47,13 @@ void CVelmoraParser::onCutOff(ECutOff what, std::int32_t line) {
   addError(line, gameText(what == ECutOff::kQuotedValue ? kUnclosedQuoteMessage : kUnclosedTagMessage));
 }
 
-void CVelmoraParser::append(std::string name, TScriptParameters parameters, std::int32_t line) {
-  result_.blocks.emplace_back(std::move(name), std::move(parameters), line);
+void CVelmoraParser::append(std::string_view name, std::span<const TTagEntry> entries, std::int32_t line) {
+  result_.blocks.emplace_back(store_->keepBlock(name, entries), line);
 }
 
-void CVelmoraParser::onCommandChar(char command) { append(std::string(1, command), {}, currentLine()); }
+void CVelmoraParser::onCommandChar(char command) {
+  append(std::string_view(&command, 1), std::span<const TTagEntry>(), currentLine());
+}
 
 void CVelmoraParser::onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments) {
   if (head == '*') {
@@ -68,34 +75,46 @@ void CVelmoraParser::onLineCommand(char head, const std::string& name, const std
       parameters[key] = arguments[i];
     }
   }
-  onTag(name, std::move(parameters));
+  const std::vector<TTagEntry> entries(parameters.begin(), parameters.end());
+  onTag(name, entries);
 }
 
-void CVelmoraParser::onTag(std::string name, TScriptParameters parameters) {
-  if (name.empty()) return;
-  const std::string_view word = name;
+namespace {
+
+// A tag's parameters as strings; a repeated key keeps its last value.
+TScriptParameters toParameters(std::span<const TTagEntry> entries) {
+  TScriptParameters parameters;
+  parameters.reserve(entries.size());
+  for (const auto& [key, value] : entries) parameters.insert_or_assign(std::string(key), std::string(value));
+  return parameters;
+}
+
+}  // namespace
+
+void CVelmoraParser::onTag(std::string_view word, std::span<const TTagEntry> entries) {
+  if (word.empty()) return;
   if (word[0] == '&') {
-    onDirective(name, parameters);
+    onDirective(std::string(word), toParameters(entries));
   } else if (word == "if") {
-    onIf(std::move(parameters));
+    onIf(entries);
   } else if (word == "elseif") {
-    onElseIf(std::move(parameters));
+    onElseIf(entries);
   } else if (word == "else") {
     onElse();
   } else if (word == "/if") {
     onEndIf();
   } else if (word == "loop") {
-    onLoop(std::move(parameters));
+    onLoop(entries);
   } else if (word == "/loop") {
     onEndLoop();
   } else if (word == "lua") {
-    captureLua(std::move(parameters));
+    captureLua(entries);
   } else {
-    append(std::move(name), std::move(parameters), currentLine());
+    append(word, entries, currentLine());
   }
 }
 
-void CVelmoraParser::onText(std::string text, std::string_view source) {
+void CVelmoraParser::onText(std::string_view text, std::string_view source) {
   // Leading spaces are layout, except that "\ " keeps a space: then only the
   // spaces written before the escape go.
   std::size_t written = 0;
@@ -107,21 +126,17 @@ void CVelmoraParser::onText(std::string text, std::string_view source) {
     while (drop < text.size() && text[drop] == ' ') ++drop;
   }
   if (drop >= text.size()) return;
-  text.erase(0, drop);
-  static const std::string kPrint = "print";
-  static const std::string kData = "data";
-  TScriptParameters parameters;
-  parameters.emplace(kData, std::move(text));
-  append(kPrint, std::move(parameters), currentLine());
+  const TTagEntry data("data", text.substr(drop));
+  append("print", std::span(&data, 1), currentLine());
 }
 
 void CVelmoraParser::onLineStart() { parseInPlace(lineHeadInsertion_); }
 
 void CVelmoraParser::onBlankLine() { parseInPlace(blankLineInsertion_); }
 
-void CVelmoraParser::onLineEnd(const std::string& last) {
+void CVelmoraParser::onLineEnd(std::string_view last) {
   auto entry = lineEndTable_.find(last);
-  if (entry == lineEndTable_.end()) entry = lineEndTable_.find(std::string());
+  if (entry == lineEndTable_.end()) entry = lineEndTable_.find(std::string_view());
   if (entry != lineEndTable_.end()) parseInPlace(entry->second);
   parseInPlace(lineEndInsertion_);
 }

@@ -29,6 +29,9 @@ class CVelmoraParser : public CScriptParser {
   explicit CVelmoraParser(std::shared_ptr<const CIni> tagSettings);
 
   void begin(std::string_view text, int encoding) override;
+  // As begin, and the blocks keep views of `text` rather than copies of its
+  // parts: the parsed script holds the text alive.
+  void begin(std::shared_ptr<const std::string> text, int encoding);
 
   // The name errors are reported under.
   void setFileName(std::string name) { fileName_ = std::move(name); }
@@ -43,10 +46,10 @@ class CVelmoraParser : public CScriptParser {
  protected:
   void onCommandChar(char command) override;
   void onLineCommand(char head, const std::string& name, const std::vector<std::string>& arguments) override;
-  void onTag(std::string name, TScriptParameters parameters) override;
+  void onTag(std::string_view name, std::span<const TTagEntry> entries) override;
   void onLineStart() override;
-  void onText(std::string text, std::string_view source) override;
-  void onLineEnd(const std::string& last) override;
+  void onText(std::string_view text, std::string_view source) override;
+  void onLineEnd(std::string_view last) override;
   void onBlankLine() override;
   void onCutOff(ECutOff what, std::int32_t line) override;
 
@@ -54,7 +57,8 @@ class CVelmoraParser : public CScriptParser {
   void configure();
   void addError(const std::string& message) { addError(currentLine(), message); }
   void addError(std::int32_t line, const std::string& message);
-  void append(std::string name, TScriptParameters parameters, std::int32_t line);
+  // Adds a block whose texts go to the store; `entries` in written order.
+  void append(std::string_view name, std::span<const TTagEntry> entries, std::int32_t line);
   void appendJump(std::int32_t target);
   void setFalseTarget(std::int32_t block, std::int32_t target);
   // Parses `text` at the cursor's place, unless an insertion is being
@@ -62,13 +66,13 @@ class CVelmoraParser : public CScriptParser {
   void parseInPlace(const std::string& text);
 
   // Control structures (parser_control.cpp).
-  void onIf(TScriptParameters parameters);
-  void onElseIf(TScriptParameters parameters);
+  void onIf(std::span<const TTagEntry> entries);
+  void onElseIf(std::span<const TTagEntry> entries);
   void onElse();
   void onEndIf();
-  void onLoop(TScriptParameters parameters);
+  void onLoop(std::span<const TTagEntry> entries);
   void onEndLoop();
-  void captureLua(TScriptParameters parameters);
+  void captureLua(std::span<const TTagEntry> entries);
   // An error for every if and loop left open, on the line it opened.
   void reportOpenStructures();
 
@@ -80,6 +84,8 @@ class CVelmoraParser : public CScriptParser {
 
   std::string fileName_;
   CParsedScript result_;
+  // Holds the texts of the blocks made; they share it.
+  std::unique_ptr<CScriptStore, CScriptStore::CRelease> store_{CScriptStore::create()};
   std::shared_ptr<const CIni> tagSettings_;
 
   // Insertion texts (&autoinsert) and the line-end table (&scpsupport):
@@ -87,7 +93,7 @@ class CVelmoraParser : public CScriptParser {
   std::string blankLineInsertion_;
   std::string lineHeadInsertion_;
   std::string lineEndInsertion_;
-  std::map<std::string, std::string> lineEndTable_;
+  std::map<std::string, std::string, std::less<>> lineEndTable_;
   bool inInsertion_ = false;
 
   // Open if structures: the block whose false target is still open (the if
