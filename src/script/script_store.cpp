@@ -6,10 +6,9 @@
 
 namespace {
 
-// Chunks double up to this size: a small script takes a page or two, a large
-// one few allocations. Untouched room at the end of the last chunk is address
-// space only.
-constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+// Chunks double up to one huge page: a small script takes a page or two, a
+// large one fills whole huge pages, without a page fault every 4 KB.
+constexpr std::size_t kLargestChunk = std::size_t{2} << 20;
 constexpr std::size_t kAlignment = std::max(alignof(CStoredBlock), alignof(CStoredParameter));
 
 std::uint32_t size32(std::size_t size) { return static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX)); }
@@ -23,9 +22,10 @@ char* CScriptStore::room(std::size_t size, std::size_t alignment) {
   if (static_cast<std::size_t>(limit_ - next_) < size) {
     const std::size_t chunkSize = std::max(nextChunkSize_, size);
     nextChunkSize_ = std::min(nextChunkSize_ * 2, kLargestChunk);
-    // Not value-initialised: the bytes are written before they are read.
-    chunks_.emplace_back(new char[chunkSize]);
-    next_ = chunks_.back().get();
+    // The bytes are written before they are read.
+    platform::CPages& chunk = chunks_.emplace_back(chunkSize);
+    if (!chunk) throw std::bad_alloc();
+    next_ = reinterpret_cast<char*>(chunk.data());
     limit_ = next_ + chunkSize;
   }
   char* at = next_;

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/page_memory.h"
+
 // One parameter of a stored block: two views into the store.
 struct CStoredParameter {
   const char* keyData;
@@ -91,12 +93,12 @@ class CScriptStore {
   ~CScriptStore() = default;
 
   // `size` bytes at a multiple of `alignment` (a power of two no larger than
-  // that of new char[]).
+  // that of malloc).
   char* room(std::size_t size, std::size_t alignment);
 
   std::atomic<std::size_t> references_{1};
   std::shared_ptr<const std::string> source_;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::deque<platform::CPages> chunks_;
   char* next_ = nullptr;
   char* limit_ = nullptr;
   std::size_t nextChunkSize_ = 4096;
