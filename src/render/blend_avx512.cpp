@@ -1,0 +1,187 @@
+// The normal-mode routines onto an opaque target sixteen pixels at a time
+// with AVX-512BW: a source with alpha at any opacity, an opaque source at
+// an opacity below 255, and the colour-key mode. Only these functions carry
+// the AVX-512 target; they are handed out only when the processor (and the
+// system) reports AVX-512F and AVX-512BW, and the AVX2 forms serve
+// everywhere else.
+//
+// The arithmetic is blend_kernels.h's lerp, d + floor((s - d) * w / 256),
+// on the pixels in place: blue and red sit in the low bytes of each pixel's
+// two 16-bit lanes, green and the fourth byte in the high bytes. The low
+// bytes take the signed high product (2 (s - d)) * (w * 128). The high
+// bytes take the equal sum d * 256 + s * w - d * w, whose products are the
+// unsigned high products (x * 256) * (w * 256) of the bytes where they
+// stand; the sum stays within 0..65280, so its high byte is the result and
+// needs no shift back. The fourth byte weighs 0 and keeps the target's. The
+// last pixels of a row take the same step under a mask.
+
+#include "render/blend_kernels.h"
+#include "render/cpu_features.h"
+#include "render/surface.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#define VELMORA_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+namespace {
+
+// The fourth byte of each of the sixteen pixels.
+constexpr __mmask64 kFourthBytes = 0x8888888888888888ull;
+
+// The lane weights of one weight w (0-255) per pixel.
+struct CLaneWeights {
+  __m512i low;   // w * 128 in both 16-bit lanes of the pixel
+  __m512i high;  // w * 256 in the lane of green, 0 in the lane of the fourth byte
+};
+
+VELMORA_AVX512 inline CLaneWeights opacityWeights(int a) {
+  return {_mm512_set1_epi16(static_cast<short>(a * 128)), _mm512_set1_epi32(a * 256)};
+}
+
+// The weights of each pixel's alpha byte, which one byte shuffle copies to
+// the high byte of both lanes (halved for the low bytes' form) or of
+// green's lane only.
+VELMORA_AVX512 inline CLaneWeights alphaWeights(__m512i sp) {
+  const __m512i both = _mm512_shuffle_epi8(
+      sp, _mm512_set4_epi32(static_cast<int>(0x0F800F80), static_cast<int>(0x0B800B80), static_cast<int>(0x07800780),
+                            static_cast<int>(0x03800380)));
+  const __m512i green = _mm512_shuffle_epi8(
+      sp, _mm512_set4_epi32(static_cast<int>(0x80800F80), static_cast<int>(0x80800B80), static_cast<int>(0x80800780),
+                            static_cast<int>(0x80800380)));
+  return {_mm512_srli_epi16(both, 1), green};
+}
+
+// d + floor((s - d) * w / 256) for the three colour bytes of each pixel; the
+// fourth byte is the target's.
+VELMORA_AVX512 inline __m512i lerpPixels(__m512i sp, __m512i dp, const CLaneWeights& w) {
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  const __m512i highBytes = _mm512_set1_epi16(static_cast<short>(0xFF00));
+  const __m512i dLow = _mm512_and_si512(dp, lowBytes);
+  const __m512i diffLow = _mm512_sub_epi16(_mm512_and_si512(sp, lowBytes), dLow);
+  const __m512i low = _mm512_add_epi16(dLow, _mm512_mulhi_epi16(_mm512_add_epi16(diffLow, diffLow), w.low));
+  const __m512i dHigh = _mm512_and_si512(dp, highBytes);
+  const __m512i sum = _mm512_add_epi16(
+      dHigh, _mm512_sub_epi16(_mm512_mulhi_epu16(_mm512_and_si512(sp, highBytes), w.high),
+                              _mm512_mulhi_epu16(dHigh, w.high)));
+  // (sum & highBytes) | low
+  return _mm512_ternarylogic_epi32(sum, highBytes, low, 0xEA);
+}
+
+// The colour bytes of the source with the target's fourth byte.
+VELMORA_AVX512 inline __m512i colourOf(__m512i sp, __m512i dp) { return _mm512_mask_blend_epi8(kFourthBytes, sp, dp); }
+
+// A source with alpha in the normal mode. Sixteen fully transparent source
+// pixels leave the target untouched.
+template <bool Opaque>
+struct CAlphaNormal {
+  CLaneWeights opacity;
+
+  VELMORA_AVX512 CAlphaNormal(int a, uint32_t) : opacity(opacityWeights(a)) {}
+
+  VELMORA_AVX512 bool skips(__m512i sp) const {
+    return _mm512_test_epi32_mask(sp, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0;
+  }
+
+  VELMORA_AVX512 __m512i operator()(__m512i sp, __m512i dp) const {
+    if constexpr (Opaque) {
+      // Sixteen fully opaque source pixels: d + ((s - d) * 255 >> 8) is s
+      // less one where s > d, byte by byte.
+      const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+      if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(sp, alphaBytes), alphaBytes) == 0xFFFF) {
+        const __m512i colour = colourOf(sp, dp);
+        const __mmask64 above = _mm512_cmpgt_epu8_mask(sp, dp) & ~kFourthBytes;
+        return _mm512_mask_sub_epi8(colour, above, colour, _mm512_set1_epi8(1));
+      }
+      return lerpPixels(sp, dp, alphaWeights(sp));
+    } else {
+      return lerpPixels(lerpPixels(sp, dp, opacity), dp, alphaWeights(sp));
+    }
+  }
+};
+
+// An opaque source in the normal mode below full opacity, or any source in
+// the colour-key mode, where the pixels whose low 24 bits are the key keep
+// the target's.
+template <bool ColourKey, bool Opaque>
+struct COpaqueNormal {
+  CLaneWeights opacity;
+  __m512i key;
+
+  VELMORA_AVX512 COpaqueNormal(int a, uint32_t colourKey)
+      : opacity(opacityWeights(a)), key(_mm512_set1_epi32(static_cast<int>(colourKey))) {}
+
+  VELMORA_AVX512 bool skips(__m512i) const { return false; }
+
+  VELMORA_AVX512 __m512i operator()(__m512i sp, __m512i dp) const {
+    const __m512i result = Opaque ? colourOf(sp, dp) : lerpPixels(sp, dp, opacity);
+    if constexpr (!ColourKey) return result;
+    const __mmask16 keyed =
+        _mm512_cmpeq_epi32_mask(_mm512_and_si512(sp, _mm512_set1_epi32(0xFFFFFF)), key);
+    return _mm512_mask_blend_epi32(keyed, result, dp);
+  }
+};
+
+// Asks for the source bytes `distance` ahead, as the AVX2 walk does: the
+// same pixels of the next row, or a few KiB for short rows.
+inline void prefetchAhead(const uint8_t* at, std::ptrdiff_t distance) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + distance), _MM_HINT_T0);
+}
+
+// Walks the rows sixteen pixels at a time, the rest of each row under a mask.
+template <class TStep>
+VELMORA_AVX512 void blendRows(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
+                              uint32_t key) {
+  if (!haveBlendablePixels(target, source)) return;
+  const TStep step(opacity, key);
+  const std::ptrdiff_t ahead = std::max<std::ptrdiff_t>(source.getPitch(), 4096);
+  target.lock();
+  for (int y = 0; y < area.height; ++y) {
+    uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
+    const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
+    int x = 0;
+    for (; x + 16 <= area.width; x += 16) {
+      prefetchAhead(s + x * 4, ahead);
+      const __m512i sp = _mm512_loadu_si512(s + x * 4);
+      if (step.skips(sp)) continue;
+      _mm512_storeu_si512(d + x * 4, step(sp, _mm512_loadu_si512(d + x * 4)));
+    }
+    if (x < area.width) {
+      const __mmask16 rest = static_cast<__mmask16>((1u << (area.width - x)) - 1);
+      const __m512i sp = _mm512_maskz_loadu_epi32(rest, s + x * 4);
+      if (step.skips(sp)) continue;
+      _mm512_mask_storeu_epi32(d + x * 4, rest, step(sp, _mm512_maskz_loadu_epi32(rest, d + x * 4)));
+    }
+  }
+  target.unlock();
+}
+
+}  // namespace
+
+TBlendRoutine selectAvx512BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque) {
+  if (!cpuHasAvx512Bw()) return nullptr;
+  TBlendRoutine routine = nullptr;
+  withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) {
+    using K = decltype(kind);
+    if constexpr (K::kTarget != kPixelFormatOpaque) {
+      return;
+    } else if constexpr (K::kMode == kLayerModeNormal && K::kSourceAlpha) {
+      routine = &blendRows<CAlphaNormal<K::kOpaque>>;
+    } else if constexpr (K::kMode == kLayerModeNormal && !K::kOpaque) {
+      routine = &blendRows<COpaqueNormal<false, false>>;
+    } else if constexpr (K::kMode == kLayerModeColourKey) {
+      routine = &blendRows<COpaqueNormal<true, K::kOpaque>>;
+    }
+  });
+  return routine;
+}
+
+#else
+
+TBlendRoutine selectAvx512BlendRoutine(int, int, int, bool) { return nullptr; }
+
+#endif
