@@ -56,20 +56,52 @@ VELMORA_AVX512 inline CLaneWeights alphaWeights(__m512i sp) {
   return {_mm512_srli_epi16(both, 1), green};
 }
 
+// The low bytes' floor((s - d) * w / 256), signed, from s - d.
+VELMORA_AVX512 inline __m512i scaleLow(__m512i diffLow, __m512i w) {
+  return _mm512_mulhi_epi16(_mm512_add_epi16(diffLow, diffLow), w);
+}
+
+// The low bytes' d + floor((s - d) * w / 256) in the low bytes, high bytes 0.
+VELMORA_AVX512 inline __m512i lerpLow(__m512i dLow, __m512i diffLow, __m512i w) {
+  return _mm512_add_epi16(dLow, scaleLow(diffLow, w));
+}
+
+// The high bytes' d * 256 + (s - d) * w, from the bytes where they stand
+// (low bytes 0): its high byte is d + floor((s - d) * w / 256).
+VELMORA_AVX512 inline __m512i lerpHigh(__m512i sHigh, __m512i dHigh, __m512i w) {
+  return _mm512_add_epi16(dHigh, _mm512_sub_epi16(_mm512_mulhi_epu16(sHigh, w), _mm512_mulhi_epu16(dHigh, w)));
+}
+
+// The high bytes of high with the low bytes of low.
+VELMORA_AVX512 inline __m512i joinBytes(__m512i high, __m512i low) {
+  // (high & 0xFF00) | low
+  return _mm512_ternarylogic_epi32(high, _mm512_set1_epi16(static_cast<short>(0xFF00)), low, 0xEA);
+}
+
+VELMORA_AVX512 inline __m512i lowBytesOf(__m512i pixels) { return _mm512_and_si512(pixels, _mm512_set1_epi16(0x00FF)); }
+
+VELMORA_AVX512 inline __m512i highBytesOf(__m512i pixels) {
+  return _mm512_and_si512(pixels, _mm512_set1_epi16(static_cast<short>(0xFF00)));
+}
+
 // d + floor((s - d) * w / 256) for the three colour bytes of each pixel; the
 // fourth byte is the target's.
 VELMORA_AVX512 inline __m512i lerpPixels(__m512i sp, __m512i dp, const CLaneWeights& w) {
-  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
-  const __m512i highBytes = _mm512_set1_epi16(static_cast<short>(0xFF00));
-  const __m512i dLow = _mm512_and_si512(dp, lowBytes);
-  const __m512i diffLow = _mm512_sub_epi16(_mm512_and_si512(sp, lowBytes), dLow);
-  const __m512i low = _mm512_add_epi16(dLow, _mm512_mulhi_epi16(_mm512_add_epi16(diffLow, diffLow), w.low));
-  const __m512i dHigh = _mm512_and_si512(dp, highBytes);
-  const __m512i sum = _mm512_add_epi16(
-      dHigh, _mm512_sub_epi16(_mm512_mulhi_epu16(_mm512_and_si512(sp, highBytes), w.high),
-                              _mm512_mulhi_epu16(dHigh, w.high)));
-  // (sum & highBytes) | low
-  return _mm512_ternarylogic_epi32(sum, highBytes, low, 0xEA);
+  const __m512i dLow = lowBytesOf(dp);
+  return joinBytes(lerpHigh(highBytesOf(sp), highBytesOf(dp), w.high),
+                   lerpLow(dLow, _mm512_sub_epi16(lowBytesOf(sp), dLow), w.low));
+}
+
+// The same with the weights a and then w, d + floor(floor((s - d) * a / 256)
+// * w / 256), without forming the pixels in between: the low bytes scale
+// the difference twice, the high bytes take the second step from the first
+// one's high bytes.
+VELMORA_AVX512 inline __m512i lerpPixelsTwice(__m512i sp, __m512i dp, const CLaneWeights& a, const CLaneWeights& w) {
+  const __m512i dLow = lowBytesOf(dp);
+  const __m512i once = scaleLow(_mm512_sub_epi16(lowBytesOf(sp), dLow), a.low);
+  const __m512i dHigh = highBytesOf(dp);
+  const __m512i sHigh = highBytesOf(lerpHigh(highBytesOf(sp), dHigh, a.high));
+  return joinBytes(lerpHigh(sHigh, dHigh, w.high), lerpLow(dLow, once, w.low));
 }
 
 // The colour bytes of the source with the target's fourth byte.
@@ -99,7 +131,7 @@ struct CAlphaNormal {
       }
       return lerpPixels(sp, dp, alphaWeights(sp));
     } else {
-      return lerpPixels(lerpPixels(sp, dp, opacity), dp, alphaWeights(sp));
+      return lerpPixelsTwice(sp, dp, opacity, alphaWeights(sp));
     }
   }
 };
@@ -126,26 +158,18 @@ struct COpaqueNormal {
   }
 };
 
-// Asks for the source bytes `distance` ahead, as the AVX2 walk does: the
-// same pixels of the next row, or a few KiB for short rows.
-inline void prefetchAhead(const uint8_t* at, std::ptrdiff_t distance) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + distance), _MM_HINT_T0);
-}
-
 // Walks the rows sixteen pixels at a time, the rest of each row under a mask.
 template <class TStep>
 VELMORA_AVX512 void blendRows(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
                               uint32_t key) {
   if (!haveBlendablePixels(target, source)) return;
   const TStep step(opacity, key);
-  const std::ptrdiff_t ahead = std::max<std::ptrdiff_t>(source.getPitch(), 4096);
   target.lock();
   for (int y = 0; y < area.height; ++y) {
     uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
     for (; x + 16 <= area.width; x += 16) {
-      prefetchAhead(s + x * 4, ahead);
       const __m512i sp = _mm512_loadu_si512(s + x * 4);
       if (step.skips(sp)) continue;
       _mm512_storeu_si512(d + x * 4, step(sp, _mm512_loadu_si512(d + x * 4)));
