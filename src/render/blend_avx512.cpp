@@ -8,12 +8,15 @@
 // The arithmetic is blend_kernels.h's lerp, d + floor((s - d) * w / 256),
 // on the pixels in place: blue and red sit in the low bytes of each pixel's
 // two 16-bit lanes, green and the fourth byte in the high bytes. The low
-// bytes take the signed high product (2 (s - d)) * (w * 128). The high
-// bytes take the equal sum d * 256 + s * w - d * w, whose products are the
-// unsigned high products (x * 256) * (w * 256) of the bytes where they
-// stand; the sum stays within 0..65280, so its high byte is the result and
-// needs no shift back. The fourth byte weighs 0 and keeps the target's. The
-// last pixels of a row take the same step under a mask.
+// bytes take the signed high product (2 (s - d)) * (w * 128). For one
+// weight the high bytes take the equal sum d * 256 + s * w - d * w, whose
+// products are the unsigned high products (x * 256) * (w * 256) of the
+// bytes where they stand; the sum stays within 0..65280, so its high byte
+// is the result and needs no shift back. For two weights in a row (a
+// translucent layer with alpha) the high bytes are shifted down and take
+// the low bytes' form, which needs half the products. The fourth byte
+// weighs 0 and keeps the target's. The last pixels of a row take the same
+// step under a mask.
 
 #include "render/blend_kernels.h"
 #include "render/cpu_features.h"
@@ -23,7 +26,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #define VELMORA_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -92,16 +94,17 @@ VELMORA_AVX512 inline __m512i lerpPixels(__m512i sp, __m512i dp, const CLaneWeig
                    lerpLow(dLow, _mm512_sub_epi16(lowBytesOf(sp), dLow), w.low));
 }
 
-// The same with the weights a and then w, d + floor(floor((s - d) * a / 256)
-// * w / 256), without forming the pixels in between: the low bytes scale
-// the difference twice, the high bytes take the second step from the first
-// one's high bytes.
-VELMORA_AVX512 inline __m512i lerpPixelsTwice(__m512i sp, __m512i dp, const CLaneWeights& a, const CLaneWeights& w) {
+// d + floor(floor((s - d) * a / 256) * w / 256) for the three colour bytes
+// of each pixel, the fourth byte the target's: the difference scaled twice
+// without forming the pixels in between. aBoth is a * 128 in both lanes of
+// a pixel, aGreen a * 128 in green's lane and 0 in the fourth byte's.
+VELMORA_AVX512 inline __m512i lerpPixelsTwice(__m512i sp, __m512i dp, __m512i aBoth, __m512i aGreen,
+                                              const CLaneWeights& w) {
   const __m512i dLow = lowBytesOf(dp);
-  const __m512i once = scaleLow(_mm512_sub_epi16(lowBytesOf(sp), dLow), a.low);
-  const __m512i dHigh = highBytesOf(dp);
-  const __m512i sHigh = highBytesOf(lerpHigh(highBytesOf(sp), dHigh, a.high));
-  return joinBytes(lerpHigh(sHigh, dHigh, w.high), lerpLow(dLow, once, w.low));
+  const __m512i low = lerpLow(dLow, scaleLow(_mm512_sub_epi16(lowBytesOf(sp), dLow), aBoth), w.low);
+  const __m512i dHigh = _mm512_srli_epi16(dp, 8);
+  const __m512i high = lerpLow(dHigh, scaleLow(_mm512_sub_epi16(_mm512_srli_epi16(sp, 8), dHigh), aGreen), w.low);
+  return _mm512_or_si512(_mm512_slli_epi16(high, 8), low);
 }
 
 // The colour bytes of the source with the target's fourth byte.
@@ -111,9 +114,10 @@ VELMORA_AVX512 inline __m512i colourOf(__m512i sp, __m512i dp) { return _mm512_m
 // pixels leave the target untouched.
 template <bool Opaque>
 struct CAlphaNormal {
-  CLaneWeights opacity;
+  __m512i opacityBoth, opacityGreen;
 
-  VELMORA_AVX512 CAlphaNormal(int a, uint32_t) : opacity(opacityWeights(a)) {}
+  VELMORA_AVX512 CAlphaNormal(int a, uint32_t)
+      : opacityBoth(_mm512_set1_epi16(static_cast<short>(a * 128))), opacityGreen(_mm512_set1_epi32(a * 128)) {}
 
   VELMORA_AVX512 bool skips(__m512i sp) const {
     return _mm512_test_epi32_mask(sp, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0;
@@ -131,7 +135,7 @@ struct CAlphaNormal {
       }
       return lerpPixels(sp, dp, alphaWeights(sp));
     } else {
-      return lerpPixelsTwice(sp, dp, opacity, alphaWeights(sp));
+      return lerpPixelsTwice(sp, dp, opacityBoth, opacityGreen, alphaWeights(sp));
     }
   }
 };
@@ -150,10 +154,13 @@ struct COpaqueNormal {
   VELMORA_AVX512 bool skips(__m512i) const { return false; }
 
   VELMORA_AVX512 __m512i operator()(__m512i sp, __m512i dp) const {
-    const __m512i result = Opaque ? colourOf(sp, dp) : lerpPixels(sp, dp, opacity);
+    __m512i result;
+    if constexpr (Opaque)
+      result = colourOf(sp, dp);
+    else
+      result = lerpPixels(sp, dp, opacity);
     if constexpr (!ColourKey) return result;
-    const __mmask16 keyed =
-        _mm512_cmpeq_epi32_mask(_mm512_and_si512(sp, _mm512_set1_epi32(0xFFFFFF)), key);
+    const __mmask16 keyed = _mm512_cmpeq_epi32_mask(_mm512_and_si512(sp, _mm512_set1_epi32(0xFFFFFF)), key);
     return _mm512_mask_blend_epi32(keyed, result, dp);
   }
 };
@@ -165,17 +172,18 @@ VELMORA_AVX512 void blendRows(ISurface& target, const ISurface& source, const CB
   if (!haveBlendablePixels(target, source)) return;
   const TStep step(opacity, key);
   target.lock();
+  const int width = area.width;
   for (int y = 0; y < area.height; ++y) {
     uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
-    for (; x + 16 <= area.width; x += 16) {
+    for (; x + 16 <= width; x += 16) {
       const __m512i sp = _mm512_loadu_si512(s + x * 4);
       if (step.skips(sp)) continue;
       _mm512_storeu_si512(d + x * 4, step(sp, _mm512_loadu_si512(d + x * 4)));
     }
-    if (x < area.width) {
-      const __mmask16 rest = static_cast<__mmask16>((1u << (area.width - x)) - 1);
+    if (x < width) {
+      const __mmask16 rest = static_cast<__mmask16>((1u << (width - x)) - 1);
       const __m512i sp = _mm512_maskz_loadu_epi32(rest, s + x * 4);
       if (step.skips(sp)) continue;
       _mm512_mask_storeu_epi32(d + x * 4, rest, step(sp, _mm512_maskz_loadu_epi32(rest, d + x * 4)));
