@@ -1,9 +1,9 @@
-// The normal-mode routines onto an opaque target sixteen pixels at a time
-// with AVX-512BW: a source with alpha at any opacity, an opaque source at
-// an opacity below 255, and the colour-key mode. Only these functions carry
-// the AVX-512 target; they are handed out only when the processor (and the
-// system) reports AVX-512F and AVX-512BW, and the AVX2 forms serve
-// everywhere else.
+// The normal-mode routines of a source with alpha onto an opaque target,
+// the ones most layers use, sixteen pixels at a time with AVX-512BW. (The
+// opaque-source forms measured no faster than their AVX2 ones, which stay
+// chosen.) Only these functions carry the AVX-512 target; they are handed
+// out only when the processor (and the system) reports AVX-512F and
+// AVX-512BW, and the AVX2 forms serve everywhere else.
 //
 // The arithmetic is blend_kernels.h's lerp, d + floor((s - d) * w / 256),
 // on the pixels in place: blue and red sit in the low bytes of each pixel's
@@ -40,10 +40,6 @@ struct CLaneWeights {
   __m512i low;   // w * 128 in both 16-bit lanes of the pixel
   __m512i high;  // w * 256 in the lane of green, 0 in the lane of the fourth byte
 };
-
-VELMORA_AVX512 inline CLaneWeights opacityWeights(int a) {
-  return {_mm512_set1_epi16(static_cast<short>(a * 128)), _mm512_set1_epi32(a * 256)};
-}
 
 // The weights of each pixel's alpha byte, which one byte shuffle copies to
 // the high byte of both lanes (halved for the low bytes' form) or of
@@ -140,31 +136,6 @@ struct CAlphaNormal {
   }
 };
 
-// An opaque source in the normal mode below full opacity, or any source in
-// the colour-key mode, where the pixels whose low 24 bits are the key keep
-// the target's.
-template <bool ColourKey, bool Opaque>
-struct COpaqueNormal {
-  CLaneWeights opacity;
-  __m512i key;
-
-  VELMORA_AVX512 COpaqueNormal(int a, uint32_t colourKey)
-      : opacity(opacityWeights(a)), key(_mm512_set1_epi32(static_cast<int>(colourKey))) {}
-
-  VELMORA_AVX512 bool skips(__m512i) const { return false; }
-
-  VELMORA_AVX512 __m512i operator()(__m512i sp, __m512i dp) const {
-    __m512i result;
-    if constexpr (Opaque)
-      result = colourOf(sp, dp);
-    else
-      result = lerpPixels(sp, dp, opacity);
-    if constexpr (!ColourKey) return result;
-    const __mmask16 keyed = _mm512_cmpeq_epi32_mask(_mm512_and_si512(sp, _mm512_set1_epi32(0xFFFFFF)), key);
-    return _mm512_mask_blend_epi32(keyed, result, dp);
-  }
-};
-
 // Walks the rows sixteen pixels at a time, the rest of each row under a mask.
 template <class TStep>
 VELMORA_AVX512 void blendRows(ISurface& target, const ISurface& source, const CBlendArea& area, int opacity,
@@ -199,15 +170,8 @@ TBlendRoutine selectAvx512BlendRoutine(int targetFormat, int mode, int sourceFor
   TBlendRoutine routine = nullptr;
   withBlendKind(targetFormat, mode, sourceFormat, opaque, [&](auto kind) {
     using K = decltype(kind);
-    if constexpr (K::kTarget != kPixelFormatOpaque) {
-      return;
-    } else if constexpr (K::kMode == kLayerModeNormal && K::kSourceAlpha) {
+    if constexpr (K::kTarget == kPixelFormatOpaque && K::kMode == kLayerModeNormal && K::kSourceAlpha)
       routine = &blendRows<CAlphaNormal<K::kOpaque>>;
-    } else if constexpr (K::kMode == kLayerModeNormal && !K::kOpaque) {
-      routine = &blendRows<COpaqueNormal<false, false>>;
-    } else if constexpr (K::kMode == kLayerModeColourKey) {
-      routine = &blendRows<COpaqueNormal<true, K::kOpaque>>;
-    }
   });
   return routine;
 }
