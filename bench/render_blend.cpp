@@ -76,8 +76,8 @@ void runBlend(benchmark::State& state, TBlendRoutine routine, int targetFormat, 
   report(state, seconds, state.iterations());
 }
 
-// Every routine in its selected form and its scalar form, and in the SSE2
-// form where a wider one is selected. Names: BM_Blend/<target format>/<mode>/
+// Every routine in its selected form and its scalar form, and in the AVX2
+// and SSE2 forms where a wider one is selected. Names: BM_Blend/<target format>/<mode>/
 // <source format>/<opaque or translucent>/<form>.
 const bool kBlendBenchmarksRegistered = [] {
   for (int target : {1, 2}) {
@@ -86,6 +86,8 @@ const bool kBlendBenchmarksRegistered = [] {
         if (mode == 3 && source == 2) continue;  // mode 3 ignores the source format
         for (bool opaque : {true, false}) {
           const TBlendRoutine selected = selectBlendRoutine(target, mode, source, opaque);
+          const TBlendRoutine avx512 = selectAvx512BlendRoutine(target, mode, source, opaque);
+          const TBlendRoutine avx2 = selectAvx2BlendRoutine(target, mode, source, opaque);
           const TBlendRoutine sse2 = selectSse2BlendRoutine(target, mode, source, opaque);
           const TBlendRoutine scalar = selectScalarBlendRoutine(target, mode, source, opaque);
           const std::string name = "BM_Blend/target:" + std::to_string(target) + "/mode:" + std::to_string(mode) +
@@ -94,7 +96,9 @@ const bool kBlendBenchmarksRegistered = [] {
             benchmark::RegisterBenchmark((name + "/" + form).c_str(), runBlend, routine, target, source, opaque)
                 ->Unit(benchmark::kMillisecond);
           };
-          add(selected == sse2 ? "selected(sse2)" : "selected(avx2)", selected);
+          add(selected == avx512 ? "selected(avx512)" : selected == avx2 ? "selected(avx2)" : "selected(sse2)",
+              selected);
+          if (avx2 && selected != avx2) add("avx2", avx2);
           if (selected != sse2) add("sse2", sse2);
           add("scalar", scalar);
         }

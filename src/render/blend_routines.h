@@ -39,12 +39,14 @@ using TBlendRoutine = void (*)(ISurface& target, const ISurface& source, const C
 TBlendRoutine selectBlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque);
 TBlendRoutine selectScalarBlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque);
 
-// The forms selectBlendRoutine chooses from, for checking and measuring each
-// one: SSE2 (every routine; the scalar one where SSE2 is missing) and AVX2
-// (null unless the processor has AVX2 and the combination has such a form;
-// the processor is asked once).
+// The forms selectBlendRoutine chooses from, widest first, for checking and
+// measuring each one: SSE2 (every routine; the scalar one where SSE2 is
+// missing), AVX2 and AVX-512BW (each null unless the processor has the
+// extension and the combination has such a form; the processor is asked
+// once).
 TBlendRoutine selectSse2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque);
 TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque);
+TBlendRoutine selectAvx512BlendRoutine(int targetFormat, int mode, int sourceFormat, bool opaque);
 
 // Copies the part's four-byte pixels unchanged (alpha or X byte included):
 // the first draw into an intermediate image. Does nothing unless both

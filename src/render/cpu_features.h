@@ -3,3 +3,7 @@
 
 // Whether AVX2 routines may run here.
 bool cpuHasAvx2();
+
+// Whether AVX-512F and AVX-512BW routines may run here (the system saves
+// the wide registers too).
+bool cpuHasAvx512Bw();

@@ -81,12 +81,15 @@ struct Form {
   TBlendRoutine routine;
 };
 
-// Every form of a combination this machine can run: scalar, SSE2, AVX2.
+// Every form of a combination this machine can run, narrowest first:
+// scalar, SSE2, AVX2, AVX-512BW.
 std::vector<Form> formsOf(const Combination& c) {
   std::vector<Form> forms{{"scalar", selectScalarBlendRoutine(c.target, c.mode, c.source, c.opaque)},
                           {"sse2", selectSse2BlendRoutine(c.target, c.mode, c.source, c.opaque)}};
   if (const TBlendRoutine avx2 = selectAvx2BlendRoutine(c.target, c.mode, c.source, c.opaque))
     forms.push_back({"avx2", avx2});
+  if (const TBlendRoutine avx512 = selectAvx512BlendRoutine(c.target, c.mode, c.source, c.opaque))
+    forms.push_back({"avx512", avx512});
   return forms;
 }
 
