@@ -47,6 +47,7 @@ for binary in "$@"; do
   first=$(tr ' ' '\n' <<<"${firsts[$binary]}" | grep -v '^$' | median)
   log=$(mktemp)
   /usr/bin/time -f '%M' -o "$log" "$binary" --frames 2400 "$game" >/dev/null 2>&1 &
+  timer=$!
   sleep 0.5
   pid=$(pgrep -n -f -- "$binary --frames 2400")
   sleep 9.5
@@ -54,7 +55,7 @@ for binary in "$@"; do
   sleep 20
   b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   kill "$pid"
-  wait 2>/dev/null || true
+  wait "$timer" 2>/dev/null || true
   ticks=$(getconf CLK_TCK)
   idle=$(awk -v a="$a" -v b="$b" -v t="$ticks" 'BEGIN {printf "%.2f %%", (b - a) / t / 20 * 100}')
   rss=$(tail -n 1 "$log" | awk '{printf "%.1f MiB", $1 / 1024}')
