@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include "platform/key_table.h"
 #include "platform/window.h"
@@ -24,11 +23,10 @@ Display* x11Connection() {
   return info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
 }
 
-bool x11InputWaiting(Display* display) {
-  if (XQLength(display) > 0) return true;
-  pollfd socket{ConnectionNumber(display), POLLIN, 0};
-  return poll(&socket, 1, 0) != 0;
-}
+// Counts events libX11 holds, those its connection library read while
+// waiting for a reply, and those on the socket: one read at most, where a
+// pump makes several.
+bool x11InputWaiting(Display* display) { return XEventsQueued(display, QueuedAfterReading) > 0; }
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 #pragma once
 // Whether asking the display connection for input could find any.
 //
-// Asking costs a system call on X11 (and a wake-up of its reader) every
-// frame, most of what a window costs while a game waits for a click. Input
-// can only be waiting when the connection's socket has bytes or libX11 has
-// events already read (while waiting for a reply); other drivers, and an
+// A pump costs several system calls on X11 every frame, most of what a
+// window costs while a game waits for a click. Input can only be waiting
+// when libX11 holds events, read from the socket or while it waited for a
+// reply, and finding out takes one read; other drivers, and an
 // input-method composition in progress (its text comes over a bus of its
-// own), are always asked. Every few frames
+// own), are always pumped. Every few frames
 // the connection is asked anyway, for what the video layer does on its own
 // schedule (screen-saver suspension, signals turned into quit events).
 
