@@ -44,13 +44,6 @@ std::string composeCacheFolder(bool superuser) {
   return folder;
 }
 
-CComposeCacheGuard::CComposeCacheGuard() {
-  const std::string folder = composeCacheFolder(geteuid() == 0);
-  if (!folder.empty()) active_ = setenv(kVariable, folder.c_str(), 1) == 0;
-}
-
-CComposeCacheGuard::~CComposeCacheGuard() {
-  if (active_) unsetenv(kVariable);
-}
+CComposeCacheGuard::CComposeCacheGuard() : CEnvironmentGuard(kVariable, composeCacheFolder(geteuid() == 0)) {}
 
 }  // namespace platform::detail

@@ -10,23 +10,17 @@
 
 #include <string>
 
+#include "platform/environment_guard.h"
+
 namespace platform::detail {
 
 // The folder to name, or empty for none. `superuser` says whether the
 // process runs as root. Makes the folder when it is missing.
 std::string composeCacheFolder(bool superuser);
 
-class CComposeCacheGuard {
+class CComposeCacheGuard : public CEnvironmentGuard {
  public:
   CComposeCacheGuard();
-  ~CComposeCacheGuard();
-  CComposeCacheGuard(const CComposeCacheGuard&) = delete;
-  CComposeCacheGuard& operator=(const CComposeCacheGuard&) = delete;
-
-  bool active() const { return active_; }
-
- private:
-  bool active_ = false;
 };
 
 }  // namespace platform::detail

@@ -6,9 +6,9 @@
 // when libX11 holds events, read from the socket or while it waited for a
 // reply, and finding out takes one read; other drivers, and an
 // input-method composition in progress (its text comes over a bus of its
-// own), are always pumped. Every few frames
-// the connection is asked anyway, for what the video layer does on its own
-// schedule (screen-saver suspension, signals turned into quit events).
+// own), are always pumped. Every few frames the connection is pumped
+// anyway, for what the video layer does on its own schedule (screen-saver
+// suspension, signals turned into quit events).
 
 namespace platform::detail {
 

@@ -37,14 +37,8 @@ bool sessionBusPossible() {
   return launcherOnPath();
 }
 
-CNoSessionBusGuard::CNoSessionBusGuard() {
-  if (sessionBusPossible()) return;
-  // An address of a transport nobody implements: refused without a syscall.
-  active_ = setenv(kAddressVariable, "disabled:", 1) == 0;
-}
-
-CNoSessionBusGuard::~CNoSessionBusGuard() {
-  if (active_) unsetenv(kAddressVariable);
-}
+// An address of a transport nobody implements: refused without a syscall.
+CNoSessionBusGuard::CNoSessionBusGuard()
+    : CEnvironmentGuard(kAddressVariable, sessionBusPossible() ? std::string() : "disabled:") {}
 
 }  // namespace platform::detail

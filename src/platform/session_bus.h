@@ -7,20 +7,13 @@
 // subsystem start, and puts the environment back afterwards; wherever a bus
 // could be found or started it changes nothing.
 
+#include "platform/environment_guard.h"
+
 namespace platform::detail {
 
-class CNoSessionBusGuard {
+class CNoSessionBusGuard : public CEnvironmentGuard {
  public:
   CNoSessionBusGuard();
-  ~CNoSessionBusGuard();
-  CNoSessionBusGuard(const CNoSessionBusGuard&) = delete;
-  CNoSessionBusGuard& operator=(const CNoSessionBusGuard&) = delete;
-
-  // Whether the address was set for the guard's lifetime.
-  bool active() const { return active_; }
-
- private:
-  bool active_ = false;
 };
 
 // Whether a session bus could be reached or launched with this environment.

@@ -18,10 +18,16 @@ void* CSharedLibrary::symbol(const char* name) {
   dlerror();
   void* found = dlsym(handle_, name);
   if (!found) {
+    missing_ = true;
     const char* why = dlerror();
     error_ = why ? why : std::string(name) + " not found in " + soname_;
   }
   return found;
+}
+
+bool CSharedLibrary::complete() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return handle_ && !missing_;
 }
 
 std::string CSharedLibrary::error() const {

@@ -25,14 +25,20 @@ class CSharedLibrary {
     return reinterpret_cast<T>(symbol(name));
   }
 
+  // Whether the library opened and every name asked for so far was found.
+  bool complete() const;
   std::string error() const;
 
  private:
   const char* soname_;
   mutable std::mutex mutex_;
   bool tried_ = false;
+  bool missing_ = false;
   void* handle_ = nullptr;
   std::string error_;
 };
 
 }  // namespace platform
+
+// The function `name` of `library`, typed as the library's header declares it.
+#define VELMORA_LIBRARY_FUNCTION(library, name) (library).function<decltype(&name)>(#name)

@@ -39,18 +39,15 @@ struct CJpegApi {
 
 const CJpegApi* jpegApi() {
   static platform::CSharedLibrary library("libjpeg.so.62");
-  static const CJpegApi api = {
-      library.function<decltype(&jpeg_std_error)>("jpeg_std_error"),
-      library.function<decltype(&jpeg_CreateDecompress)>("jpeg_CreateDecompress"),
-      library.function<decltype(&jpeg_destroy_decompress)>("jpeg_destroy_decompress"),
-      library.function<decltype(&jpeg_mem_src)>("jpeg_mem_src"),
-      library.function<decltype(&jpeg_read_header)>("jpeg_read_header"),
-      library.function<decltype(&jpeg_start_decompress)>("jpeg_start_decompress"),
-      library.function<decltype(&jpeg_read_scanlines)>("jpeg_read_scanlines"),
-      library.function<decltype(&jpeg_finish_decompress)>("jpeg_finish_decompress")};
-  static const bool complete = api.stdError && api.createDecompress && api.destroyDecompress && api.memorySource &&
-                               api.readHeader && api.startDecompress && api.readScanlines && api.finishDecompress;
-  if (!complete) {
+  static const CJpegApi api = {VELMORA_LIBRARY_FUNCTION(library, jpeg_std_error),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_CreateDecompress),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_destroy_decompress),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_mem_src),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_read_header),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_start_decompress),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_read_scanlines),
+                               VELMORA_LIBRARY_FUNCTION(library, jpeg_finish_decompress)};
+  if (!library.complete()) {
     setImageProblem("JPEG pictures cannot be decoded: " + library.error());
     return nullptr;
   }

@@ -22,8 +22,7 @@ void CVelmoraParser::setFalseTarget(std::int32_t index, std::int32_t target) {
   CScriptBlock& block = result_.blocks[static_cast<std::size_t>(index)];
   const std::string targetText = std::to_string(target);
   // The block's texts stay in the store: it is stored again with the target.
-  std::vector<TTagEntry> entries;
-  for (const CStoredParameter& parameter : block.storedParameters()) entries.emplace_back(parameter.key(), parameter.value());
+  std::vector<TTagEntry> entries = block.parameterViews();
   entries.emplace_back(kIndexParameter, targetText);
   block = CScriptBlock(store_->keepBlock(block.name(), entries), block.line());
 }

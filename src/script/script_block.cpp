@@ -1,5 +1,6 @@
 #include "script/script_block.h"
 
+#include <optional>
 #include <utility>
 
 #include "storage/encoding.h"
@@ -20,6 +21,13 @@ bool takesTrail(char byte, int encoding) {
 }
 
 }  // namespace
+
+TScriptParameters toParameters(std::span<const TTagEntry> entries) {
+  TScriptParameters parameters;
+  parameters.reserve(entries.size());
+  for (const auto& [key, value] : entries) parameters.insert_or_assign(std::string(key), std::string(value));
+  return parameters;
+}
 
 CScriptBlock::CScriptBlock(std::string name, TScriptParameters parameters, std::int32_t line)
     : texts_(new COwnedTexts{std::move(name), std::move(parameters), nullptr}), line_(line), owns_(true) {}
@@ -70,9 +78,7 @@ CScriptBlock::COwnedTexts& CScriptBlock::own() const {
   auto texts = std::make_unique<COwnedTexts>();
   if (const CStoredBlock* stored = this->stored()) {
     texts->name = stored->name->text;
-    texts->parameters.reserve(stored->count);
-    for (const CStoredParameter& parameter : stored->parameters())
-      texts->parameters.insert_or_assign(std::string(parameter.key()), std::string(parameter.value()));
+    texts->parameters = toParameters(parameterViews());
     // The block's hold on the store passes to its texts.
     texts->formerStore = stored->name->store;
   }
@@ -103,21 +109,22 @@ std::vector<TTagEntry> CScriptBlock::parameterViews() const {
   return views;
 }
 
-bool CScriptBlock::has(std::string_view key) const {
-  if (const COwnedTexts* texts = owned()) return texts->parameters.find(key) != texts->parameters.end();
-  for (const CStoredParameter& parameter : storedParameters())
-    if (parameter.key() == key) return true;
-  return false;
-}
-
-std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
+std::optional<std::string_view> CScriptBlock::valueOf(std::string_view key) const {
   if (const COwnedTexts* texts = owned()) {
     const auto found = texts->parameters.find(key);
-    return found == texts->parameters.end() ? fallback : found->second;
+    if (found == texts->parameters.end()) return std::nullopt;
+    return std::string_view(found->second);
   }
   for (const CStoredParameter& parameter : storedParameters())
-    if (parameter.key() == key) return std::string(parameter.value());
-  return fallback;
+    if (parameter.key() == key) return parameter.value();
+  return std::nullopt;
+}
+
+bool CScriptBlock::has(std::string_view key) const { return valueOf(key).has_value(); }
+
+std::string CScriptBlock::get(std::string_view key, const std::string& fallback) const {
+  const std::optional<std::string_view> value = valueOf(key);
+  return value ? std::string(*value) : fallback;
 }
 
 const std::string* CScriptBlock::find(std::string_view key) const {

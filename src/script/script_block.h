@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class CScriptBlock : public ISerializable {
   const std::string* find(std::string_view key) const;
   void set(const std::string& key, std::string value) { own().parameters[key] = std::move(value); }
 
+  // Views of the parameters in key order, wherever the block keeps them.
+  std::vector<TTagEntry> parameterViews() const;
+
   // The parameters kept in the parse's store; empty once the block holds its
   // own strings.
   std::span<const CStoredParameter> storedParameters() const {
@@ -97,8 +101,8 @@ class CScriptBlock : public ISerializable {
   // Calls visit(key, value) with views of every parameter in key order.
   template <typename F>
   void forEachParameter(F&& visit) const;
-  // Views of the parameters in key order.
-  std::vector<TTagEntry> parameterViews() const;
+  // A view of the value of `key`, if the block has it.
+  std::optional<std::string_view> valueOf(std::string_view key) const;
 
   const CStoredBlock* stored() const { return owns_ ? nullptr : static_cast<const CStoredBlock*>(texts_); }
   COwnedTexts* owned() const { return owns_ ? static_cast<COwnedTexts*>(const_cast<void*>(texts_)) : nullptr; }
@@ -112,6 +116,10 @@ class CScriptBlock : public ISerializable {
   std::int32_t line_ = 0;
   mutable bool owns_ = false;
 };
+
+// Parameters as strings from views of them; a repeated key keeps its last
+// value.
+TScriptParameters toParameters(std::span<const TTagEntry> entries);
 
 // Splits a comma text into its fields: a '\' before a ',' makes the comma
 // part of the field and is dropped; any other '\' stays; a Shift_JIS

@@ -2,8 +2,8 @@
 // The texts of one parsed script: command names, parameter keys and values
 // and runs of text, in a few large chunks instead of one heap allocation
 // each. A store may share the script's own bytes: a text that lies within
-// them is kept as a view, with no copy. Blocks made by the parser keep views into the store and
-// share its ownership, so a copied block stays valid after the parsed script
+// them is kept as a view, with no copy. Blocks made by the parser keep views
+// into the store and share its ownership, so a copied block stays valid after the parsed script
 // is gone. A store only grows; nothing in it moves or is freed before the
 // store itself.
 //

@@ -109,8 +109,8 @@ void varHmacSha1Base64(CVarCall& call) {
   }
   // libcrypto is opened the first time a script asks for a digest.
   static platform::CSharedLibrary crypto("libcrypto.so.3");
-  const auto hmac = crypto.function<decltype(&HMAC)>("HMAC");
-  const auto sha1 = crypto.function<decltype(&EVP_sha1)>("EVP_sha1");
+  const auto hmac = VELMORA_LIBRARY_FUNCTION(crypto, HMAC);
+  const auto sha1 = VELMORA_LIBRARY_FUNCTION(crypto, EVP_sha1);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestLength = 0;
   // Keys longer than the block are hashed first, as RFC 2104 says; HMAC does that.

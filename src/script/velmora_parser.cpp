@@ -79,18 +79,6 @@ void CVelmoraParser::onLineCommand(char head, const std::string& name, const std
   onTag(name, entries);
 }
 
-namespace {
-
-// A tag's parameters as strings; a repeated key keeps its last value.
-TScriptParameters toParameters(std::span<const TTagEntry> entries) {
-  TScriptParameters parameters;
-  parameters.reserve(entries.size());
-  for (const auto& [key, value] : entries) parameters.insert_or_assign(std::string(key), std::string(value));
-  return parameters;
-}
-
-}  // namespace
-
 void CVelmoraParser::onTag(std::string_view word, std::span<const TTagEntry> entries) {
   if (word.empty()) return;
   if (word[0] == '&') {

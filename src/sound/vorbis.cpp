@@ -52,13 +52,11 @@ struct CVorbisApi {
 
 const CVorbisApi* vorbisApi() {
   static platform::CSharedLibrary library("libvorbisfile.so.3");
-  static const CVorbisApi api = {library.function<decltype(&ov_open_callbacks)>("ov_open_callbacks"),
-                                 library.function<decltype(&ov_clear)>("ov_clear"),
-                                 library.function<decltype(&ov_info)>("ov_info"),
-                                 library.function<decltype(&ov_pcm_total)>("ov_pcm_total"),
-                                 library.function<decltype(&ov_read)>("ov_read")};
-  static const bool complete = api.open && api.clear && api.info && api.pcmTotal && api.read;
-  return complete ? &api : nullptr;
+  static const CVorbisApi api = {VELMORA_LIBRARY_FUNCTION(library, ov_open_callbacks),
+                                 VELMORA_LIBRARY_FUNCTION(library, ov_clear), VELMORA_LIBRARY_FUNCTION(library, ov_info),
+                                 VELMORA_LIBRARY_FUNCTION(library, ov_pcm_total),
+                                 VELMORA_LIBRARY_FUNCTION(library, ov_read)};
+  return library.complete() ? &api : nullptr;
 }
 
 }  // namespace
