@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole-program figures of a game in a real window, for one or more
 # builds of velmora side by side (the first is the baseline):
-#   - start to first frame: median of --verbose's "first frame shown" over
-#     STARTS starts, a second apart, builds alternated;
+#   - start to first frame: median (and range) of --verbose's "first frame
+#     shown" over STARTS starts, a second apart, builds alternated;
 #   - CPU while the game waits: % of one core between second 10 and 30;
 #   - peak resident memory of that run.
 # Runs its own Xvfb at 1920x1080 with -noreset: an X server whose last
@@ -42,9 +42,10 @@ for ((i = 0; i < starts; i++)); do
   done
 done
 
-printf '%-50s %14s %12s %12s\n' build "first frame" "idle CPU" "peak RSS"
+printf '%-40s %24s %12s %12s\n' build "first frame (range)" "idle CPU" "peak RSS"
 for binary in "$@"; do
-  first=$(tr ' ' '\n' <<<"${firsts[$binary]}" | grep -v '^$' | median)
+  values=$(tr ' ' '\n' <<<"${firsts[$binary]}" | grep -v '^$' | sort -n)
+  first="$(median <<<"$values") ($(head -n 1 <<<"$values")-$(tail -n 1 <<<"$values"))"
   log=$(mktemp)
   /usr/bin/time -f '%M' -o "$log" "$binary" --frames 2400 "$game" >/dev/null 2>&1 &
   timer=$!
@@ -60,5 +61,5 @@ for binary in "$@"; do
   idle=$(awk -v a="$a" -v b="$b" -v t="$ticks" 'BEGIN {printf "%.2f %%", (b - a) / t / 20 * 100}')
   rss=$(tail -n 1 "$log" | awk '{printf "%.1f MiB", $1 / 1024}')
   rm -f "$log"
-  printf '%-50s %11s ms %12s %12s\n' "$binary" "$first" "$idle" "$rss"
+  printf '%-40s %21s ms %12s %12s\n' "$binary" "$first" "$idle" "$rss"
 done

@@ -22,12 +22,14 @@ std::size_t pageSize() {
   return size;
 }
 
-// Whether a mapped buffer of `bytes` is given whole huge pages: when
-// rounding it up to them adds no more than a quarter.
-bool inHugePages(std::size_t bytes) { return roundUp(bytes, kHugePage) - bytes <= bytes / 4; }
+// Whether a mapped buffer of `bytes` is given the huge pages it asks for:
+// when rounding it up to them adds no more than a quarter.
+bool inHugePages(std::size_t bytes, EPageSize pages) {
+  return pages == EPageSize::Huge && roundUp(bytes, kHugePage) - bytes <= bytes / 4;
+}
 
-std::size_t mappedSize(std::size_t bytes) {
-  return inHugePages(bytes) ? roundUp(bytes, kHugePage) : roundUp(bytes, pageSize());
+std::size_t mappedSize(std::size_t bytes, EPageSize pages) {
+  return inHugePages(bytes, pages) ? roundUp(bytes, kHugePage) : roundUp(bytes, pageSize());
 }
 
 void* mapAligned(std::size_t size) {
@@ -49,22 +51,22 @@ void* mapAligned(std::size_t size) {
 
 }  // namespace
 
-void* allocatePages(std::size_t bytes) noexcept {
+void* allocatePages(std::size_t bytes, EPageSize pages) noexcept {
   if (bytes < kMapped) return std::malloc(bytes == 0 ? 1 : bytes);
-  const std::size_t size = mappedSize(bytes);
+  const std::size_t size = mappedSize(bytes, pages);
   if (size < bytes) return nullptr;  // wrapped round
-  if (inHugePages(bytes)) return mapAligned(size);
+  if (inHugePages(bytes, pages)) return mapAligned(size);
   void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return data == MAP_FAILED ? nullptr : data;
 }
 
-void releasePages(void* data, std::size_t bytes) noexcept {
+void releasePages(void* data, std::size_t bytes, EPageSize pages) noexcept {
   if (!data) return;
   if (bytes < kMapped) {
     std::free(data);
     return;
   }
-  munmap(data, mappedSize(bytes));
+  munmap(data, mappedSize(bytes, pages));
 }
 
 void prefaultPages(void* data, std::size_t bytes) noexcept {

@@ -1,12 +1,15 @@
 #pragma once
 // Large buffers straight from the system's pages.
 //
-// A buffer of a megabyte or more is mapped on its own, and when it fills
-// whole 2 MB pages (or nearly) it is aligned to them and marked for huge
-// pages where the system offers them: the first write then maps 2 MB at a
-// time instead of taking a fault every 4 KB, which is most of what a fresh
-// picture costs on machines where faults are dear. Freed buffers go back to
-// the system at once. Smaller buffers come from the ordinary heap.
+// A buffer of a megabyte or more is mapped on its own, so that it goes back
+// to the system as soon as it is freed; smaller buffers come from the
+// ordinary heap. A buffer that fills whole 2 MB pages (or nearly) may ask
+// for huge pages: it is aligned to them and marked, so that the first write
+// maps 2 MB at a time instead of taking a fault every 4 KB. That pays where
+// the same memory is used over and over (the store of a parsed script), but
+// not for a buffer written once at start: the system must then clear 2 MB
+// of memory it may never have touched, which on a virtual machine whose
+// host has not backed it yet costs far more than the faults it saves.
 
 #include <cstddef>
 #include <new>
@@ -14,10 +17,12 @@
 
 namespace platform {
 
+enum class EPageSize { Small, Huge };
+
 // `bytes` of writable memory, or nullptr when there is none. Release with
-// the same size.
-void* allocatePages(std::size_t bytes) noexcept;
-void releasePages(void* data, std::size_t bytes) noexcept;
+// the same size and page size.
+void* allocatePages(std::size_t bytes, EPageSize pages = EPageSize::Small) noexcept;
+void releasePages(void* data, std::size_t bytes, EPageSize pages = EPageSize::Small) noexcept;
 
 // Maps every page of [data, data + bytes) for writing in one call, so that
 // a buffer about to be written whole (memory the caller did not allocate
@@ -29,15 +34,17 @@ void prefaultPages(void* data, std::size_t bytes) noexcept;
 class CPages {
  public:
   CPages() = default;
-  explicit CPages(std::size_t bytes) : data_(allocatePages(bytes)), size_(data_ ? bytes : 0) {}
+  explicit CPages(std::size_t bytes, EPageSize pages = EPageSize::Small)
+      : data_(allocatePages(bytes, pages)), size_(data_ ? bytes : 0), pages_(pages) {}
   CPages(CPages&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), pages_(other.pages_) {}
   CPages& operator=(CPages&& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
+    std::swap(pages_, other.pages_);
     return *this;
   }
-  ~CPages() { releasePages(data_, size_); }
+  ~CPages() { releasePages(data_, size_, pages_); }
 
   unsigned char* data() const { return static_cast<unsigned char*>(data_); }
   std::size_t size() const { return size_; }
@@ -46,9 +53,10 @@ class CPages {
  private:
   void* data_ = nullptr;
   std::size_t size_ = 0;
+  EPageSize pages_ = EPageSize::Small;
 };
 
-// The same memory for standard containers.
+// The same memory, in small pages, for standard containers.
 template <class T>
 struct TPageAllocator {
   using value_type = T;

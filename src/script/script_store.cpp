@@ -23,7 +23,7 @@ char* CScriptStore::room(std::size_t size, std::size_t alignment) {
     const std::size_t chunkSize = std::max(nextChunkSize_, size);
     nextChunkSize_ = std::min(nextChunkSize_ * 2, kLargestChunk);
     // The bytes are written before they are read.
-    platform::CPages& chunk = chunks_.emplace_back(chunkSize);
+    platform::CPages& chunk = chunks_.emplace_back(chunkSize, platform::EPageSize::Huge);
     if (!chunk) throw std::bad_alloc();
     next_ = reinterpret_cast<char*>(chunk.data());
     limit_ = next_ + chunkSize;

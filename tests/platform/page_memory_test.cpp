@@ -10,14 +10,18 @@ namespace {
 
 struct SizeCase {
   std::size_t bytes;
+  platform::EPageSize pages;
   bool hugeAligned;  // whether the buffer must start on a 2 MB boundary
 };
+
+constexpr platform::EPageSize kSmall = platform::EPageSize::Small;
+constexpr platform::EPageSize kHuge = platform::EPageSize::Huge;
 
 class PageMemory : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PageMemory, EveryByteIsWritableAndLargeBuffersStartOnHugePages) {
   const SizeCase c = GetParam();
-  platform::CPages pages(c.bytes);
+  platform::CPages pages(c.bytes, c.pages);
   ASSERT_TRUE(pages) << c.bytes;
   EXPECT_EQ(pages.size(), c.bytes);
   std::memset(pages.data(), 0xA5, c.bytes);
@@ -31,13 +35,15 @@ TEST_P(PageMemory, EveryByteIsWritableAndLargeBuffersStartOnHugePages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PageMemory,
-                         ::testing::Values(SizeCase{1, false}, SizeCase{(1u << 20) - 1, false},
+                         ::testing::Values(SizeCase{1, kHuge, false}, SizeCase{(1u << 20) - 1, kHuge, false},
                                            // 1 MB: rounding to 2 MB would double it
-                                           SizeCase{1u << 20, false},
-                                           // a 1280x720 frame: 3.5 MB in two huge pages
-                                           SizeCase{1280u * 720 * 4, true},
-                                           // a 1920x1080 frame
-                                           SizeCase{1920u * 1080 * 4, true}, SizeCase{2u << 20, true}));
+                                           SizeCase{1u << 20, kHuge, false},
+                                           // 3.5 MB in two huge pages
+                                           SizeCase{1280u * 720 * 4, kHuge, true},
+                                           SizeCase{1920u * 1080 * 4, kHuge, true}, SizeCase{2u << 20, kHuge, true},
+                                           // small pages, however large
+                                           SizeCase{1280u * 720 * 4, kSmall, false},
+                                           SizeCase{2u << 20, kSmall, false}));
 
 TEST(PageMemory, ContainersGrowAndShrinkAcrossTheSizeClasses) {
   std::vector<uint32_t, platform::TPageAllocator<uint32_t>> values;
