@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole-program figures of a game in a real window, for one or more
 # builds of velmora side by side (the first is the baseline):
-#   - start to first frame: median (and range) of --verbose's "first frame
-#     shown" over STARTS starts, a second apart, builds alternated;
+#   - start to first frame: median (and range) over STARTS starts, a second
+#     apart, builds alternated, of the time from exec to --verbose's "first
+#     frame shown";
 #   - CPU while the game waits: % of one core between second 10 and 30;
 #   - peak resident memory of that run.
 # Runs its own Xvfb at 1920x1080 with -noreset: an X server whose last
@@ -31,13 +32,27 @@ trap 'kill $server 2>/dev/null' EXIT
 sleep 1
 export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# Milliseconds from exec to the "first frame shown" line, timed here to the
+# microsecond (the program's own "about N ms" counts in 10 ms ticks).
+first_frame_ms() {
+  { echo "exec $EPOCHREALTIME"; exec "$1" --verbose --frames 1 "$game" 2>&1; } | {
+    start=
+    while IFS= read -r line; do
+      case $line in
+        "exec "*) start=${line#exec } ;;
+        *"first frame shown"*) awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.0f\n", (b - a) * 1000}' ;;
+      esac
+    done
+  }
+}
+
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 declare -A firsts
 for ((i = 0; i < starts; i++)); do
   for binary in "$@"; do
     sleep 1
-    ms=$("$binary" --verbose --frames 1 "$game" 2>&1 | sed -n 's/.*first frame shown about \([0-9]*\) ms.*/\1/p')
+    ms=$(first_frame_ms "$binary")
     firsts[$binary]+="${ms:-NaN} "
   done
 done
