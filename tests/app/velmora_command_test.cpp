@@ -132,4 +132,45 @@ TEST(VelmoraCommand, RealWindowUnderXvfb) {
   EXPECT_NE(err.str().find("quit after 30 frames"), std::string::npos) << err.str();
 }
 
+// The display start of an ordinary user leaves libX11's parsed Compose
+// table in the user's cache, so that later starts map it instead of
+// parsing it, and leaves a folder the user chose for it to libX11. Run as
+// `nobody` when the tests run as root (libX11 keeps no table for root), on
+// a virtual server that lets any local client in.
+TEST(VelmoraCommand, AnOrdinaryUsersWindowKeepsTheParsedComposeTable) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string asUser;
+  if (std::system("test \"$(id -u)\" -eq 0") == 0) {
+    if (std::system("command -v setpriv >/dev/null 2>&1 && id nobody >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "running as root without setpriv or a user nobody";
+    asUser = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  namespace fs = std::filesystem;
+  TempFolder home;
+  const auto run = [&](const std::string& environment) {
+    const std::string command = "chown -R nobody:nogroup " + home.str() + " 2>/dev/null; " +
+                                "env -u SDL_VIDEODRIVER -u XCOMPOSECACHE -u XDG_CACHE_HOME HOME=" + home.str() +
+                                " LANG=C.UTF-8 SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOXES=1 " + environment +
+                                " xvfb-run -a -s '-screen 0 1280x1024x24 -ac' " + asUser + VELMORA_BINARY_DIR +
+                                "/bin/velmora --frames 1 " + VELMORA_SOURCE_DIR + "/games/demo >/dev/null 2>&1";
+    return std::system(command.c_str());
+  };
+  const auto tables = [](const fs::path& folder) {
+    std::error_code error;
+    auto entries = fs::directory_iterator(folder, error);
+    return error ? 0 : static_cast<int>(std::distance(entries, fs::directory_iterator()));
+  };
+  const fs::path ours = home.path() / ".cache" / "velmora" / "compose";
+  const fs::path chosen = home.path() / "chosen";
+  fs::create_directory(chosen);
+  ASSERT_EQ(run("XCOMPOSECACHE=" + chosen.string()), 0);
+  EXPECT_FALSE(fs::exists(ours));
+  EXPECT_EQ(tables(chosen), 1);
+
+  ASSERT_EQ(run(""), 0);
+  ASSERT_TRUE(fs::is_directory(ours));
+  EXPECT_EQ(fs::status(ours).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(tables(ours), 1);
+}
+
 }  // namespace
