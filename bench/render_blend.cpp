@@ -3,6 +3,12 @@
 // one. Counters: ms per frame, and x_memcpy = time / memcpy time
 // (the goal for normal mode with an alpha source is <= 2, i.e. at least half
 // the speed of memcpy; 8 alpha layers composed should take <= 4 ms).
+//
+// A full frame is bound by memory wherever memory is slow, which hides the
+// cost of the arithmetic. The BM_BlendInCache rows draw a 256x256 layer that
+// stays in the caches with the baseline a memcpy of the same bytes, also in
+// the caches: where memory is fast that is the worst case, so a form within
+// the goal there is within it on any machine.
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +28,18 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+// The layer of the in-cache rows: its pixels and the target's, 512 KiB in
+// all, fit a core's second-level cache.
+constexpr int kCachedSide = 256;
 
 using TClock = std::chrono::steady_clock;
 
-void fillPixels(CSurface& surface, int format, unsigned seed) {
-  surface.create(kWidth, kHeight, format, 0);
+void fillPixels(CSurface& surface, int format, unsigned seed, int width = kWidth, int height = kHeight) {
+  surface.create(width, height, format, 0);
   std::mt19937 random(seed);
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < height; ++y) {
     uint8_t* row = surface.getRow(y);
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < width; ++x) {
       const uint32_t colour = random();
       std::memcpy(row + x * 4, &colour, 4);
       // Alpha as in real art: mostly transparent or opaque, edges between.
@@ -40,16 +49,28 @@ void fillPixels(CSurface& surface, int format, unsigned seed) {
   }
 }
 
+// The baselines, each measured once per run: a frame's bytes from memory,
+// and the in-cache layer's bytes from the caches (the median of 41 copies
+// of the same bytes, all but the first warm).
 double memcpySeconds() {
   static const double seconds = medianMemcpySeconds(size_t{kWidth} * kHeight * 4);
   return seconds;
 }
 
-void report(benchmark::State& state, double seconds, int64_t frames) {
+double cachedMemcpySeconds() {
+  static const double seconds = medianMemcpySeconds(size_t{kCachedSide} * kCachedSide * 4);
+  return seconds;
+}
+
+void report(benchmark::State& state, double seconds, int64_t frames, double baselineSeconds) {
   const double perFrame = seconds / static_cast<double>(std::max<int64_t>(frames, 1));
   state.counters["ms"] = perFrame * 1e3;
-  state.counters["memcpy_ms"] = memcpySeconds() * 1e3;
-  state.counters["x_memcpy"] = perFrame / memcpySeconds();
+  state.counters["memcpy_ms"] = baselineSeconds * 1e3;
+  state.counters["x_memcpy"] = perFrame / baselineSeconds;
+}
+
+void report(benchmark::State& state, double seconds, int64_t frames) {
+  report(state, seconds, frames, memcpySeconds());
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -58,13 +79,21 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-// One blend routine over a full frame.
-void runBlend(benchmark::State& state, TBlendRoutine routine, int targetFormat, int sourceFormat, bool opaque) {
+void BM_MemcpyInCache(benchmark::State& state) {
+  const double seconds = timedMemcpyLoop(state, size_t{kCachedSide} * kCachedSide * 4);
+  report(state, seconds, state.iterations(), cachedMemcpySeconds());
+}
+BENCHMARK(BM_MemcpyInCache)->Unit(benchmark::kMillisecond);
+
+// One blend routine over a width x height area, again and again onto the same
+// target.
+void runBlend(benchmark::State& state, TBlendRoutine routine, int targetFormat, int sourceFormat, bool opaque,
+              int width, int height, double baselineSeconds) {
   CSurface source;
   CSurface target;
-  fillPixels(source, sourceFormat, 1);
-  fillPixels(target, targetFormat, 2);
-  const CBlendArea area{0, 0, 0, 0, kWidth, kHeight};
+  fillPixels(source, sourceFormat, 1, width, height);
+  fillPixels(target, targetFormat, 2, width, height);
+  const CBlendArea area{0, 0, 0, 0, width, height};
   const int a = opaque ? 255 : 180;
   double seconds = 0;
   for (auto _ : state) {
@@ -73,7 +102,7 @@ void runBlend(benchmark::State& state, TBlendRoutine routine, int targetFormat, 
     benchmark::ClobberMemory();
     seconds += std::chrono::duration<double>(TClock::now() - start).count();
   }
-  report(state, seconds, state.iterations());
+  report(state, seconds, state.iterations(), baselineSeconds);
 }
 
 // Every routine in its selected form and its scalar form, and in the AVX2
@@ -93,7 +122,11 @@ const bool kBlendBenchmarksRegistered = [] {
           const std::string name = "BM_Blend/target:" + std::to_string(target) + "/mode:" + std::to_string(mode) +
                                    "/source:" + std::to_string(source) + (opaque ? "/opaque" : "/translucent");
           const auto add = [&](const char* form, TBlendRoutine routine) {
-            benchmark::RegisterBenchmark((name + "/" + form).c_str(), runBlend, routine, target, source, opaque)
+            benchmark::RegisterBenchmark(
+                (name + "/" + form).c_str(),
+                [=](benchmark::State& state) {
+                  runBlend(state, routine, target, source, opaque, kWidth, kHeight, memcpySeconds());
+                })
                 ->Unit(benchmark::kMillisecond);
           };
           add(selected == avx512 ? "selected(avx512)" : selected == avx2 ? "selected(avx2)" : "selected(sse2)",
@@ -104,6 +137,27 @@ const bool kBlendBenchmarksRegistered = [] {
         }
       }
     }
+  }
+  return true;
+}();
+
+// The normal mode with an alpha source onto an opaque target in the
+// caches, in every form this processor runs. Names:
+// BM_BlendInCache/target:1/mode:0/source:2/<opaque or translucent>/<form>.
+const bool kInCacheBenchmarksRegistered = [] {
+  for (bool opaque : {true, false}) {
+    const std::string name = std::string("BM_BlendInCache/target:1/mode:0/source:2") +
+                             (opaque ? "/opaque" : "/translucent");
+    const auto add = [&](const char* form, TBlendRoutine routine) {
+      if (!routine) return;
+      benchmark::RegisterBenchmark((name + "/" + form).c_str(), [=](benchmark::State& state) {
+        runBlend(state, routine, 1, 2, opaque, kCachedSide, kCachedSide, cachedMemcpySeconds());
+      })->Unit(benchmark::kMillisecond);
+    };
+    add("avx512", selectAvx512BlendRoutine(1, 0, 2, opaque));
+    add("avx2", selectAvx2BlendRoutine(1, 0, 2, opaque));
+    add("sse2", selectSse2BlendRoutine(1, 0, 2, opaque));
+    add("scalar", selectScalarBlendRoutine(1, 0, 2, opaque));
   }
   return true;
 }();

@@ -6,7 +6,9 @@
 //
 // The arithmetic is that of blend_kernels.h over 16-bit lanes. Onto an
 // opaque target the weight of each pixel's fourth lane is 0, which leaves the
-// target's fourth byte as it is without a separate mask. The division by the
+// target's fourth byte as it is without a separate mask. The normal mode
+// with an alpha source, the one most layers take, is blend_alpha_normal.h's
+// step, shared with the AVX-512 form, over eight pixels. The division by the
 // output alpha stays the single-precision one of divideByAlpha, eight lanes
 // at a time: no reciprocal per alpha reproduces its rounding, and a table of
 // quotients, exact but read a byte at a time, was slower.
@@ -23,8 +25,36 @@
 #include <cstdint>
 
 #define VELMORA_AVX2 __attribute__((target("avx2")))
+#define VELMORA_VECTOR_TARGET VELMORA_AVX2
+#include "render/blend_alpha_normal.h"
 
 namespace {
+
+// blend_alpha_normal.h's operations on eight pixels.
+struct CAvx2Vector {
+  using V = __m256i;
+  VELMORA_AVX2 static V set16(int n) { return _mm256_set1_epi16(static_cast<short>(n)); }
+  VELMORA_AVX2 static V set32(int n) { return _mm256_set1_epi32(n); }
+  VELMORA_AVX2 static V perPixel(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+    return _mm256_setr_epi32(static_cast<int>(p0), static_cast<int>(p1), static_cast<int>(p2), static_cast<int>(p3),
+                             static_cast<int>(p0), static_cast<int>(p1), static_cast<int>(p2), static_cast<int>(p3));
+  }
+  VELMORA_AVX2 static V shuffleBytes(V v, V pick) { return _mm256_shuffle_epi8(v, pick); }
+  VELMORA_AVX2 static V add16(V x, V y) { return _mm256_add_epi16(x, y); }
+  VELMORA_AVX2 static V sub16(V x, V y) { return _mm256_sub_epi16(x, y); }
+  VELMORA_AVX2 static V sub8(V x, V y) { return _mm256_sub_epi8(x, y); }
+  VELMORA_AVX2 static V subSaturated8(V x, V y) { return _mm256_subs_epu8(x, y); }
+  VELMORA_AVX2 static V min8(V x, V y) { return _mm256_min_epu8(x, y); }
+  VELMORA_AVX2 static V mulHigh16(V x, V y) { return _mm256_mulhi_epi16(x, y); }
+  VELMORA_AVX2 static V mulHighUnsigned16(V x, V y) { return _mm256_mulhi_epu16(x, y); }
+  VELMORA_AVX2 static V shiftLeft16(V v, int n) { return _mm256_slli_epi16(v, n); }
+  VELMORA_AVX2 static V shiftRight16(V v, int n) { return _mm256_srli_epi16(v, n); }
+  VELMORA_AVX2 static V bitAnd(V x, V y) { return _mm256_and_si256(x, y); }
+  VELMORA_AVX2 static V bitOr(V x, V y) { return _mm256_or_si256(x, y); }
+  VELMORA_AVX2 static V orMasked(V x, V mask, V y) { return _mm256_or_si256(_mm256_and_si256(x, mask), y); }
+  VELMORA_AVX2 static bool anyOf(V v, V mask) { return !_mm256_testz_si256(v, mask); }
+  VELMORA_AVX2 static bool allOf(V v, V mask) { return _mm256_testc_si256(v, mask); }
+};
 
 // Asks for the source bytes `distance` ahead: the layers' pixels rarely fit
 // the caches, and reading ahead keeps memory busy while the arithmetic
@@ -68,18 +98,11 @@ VELMORA_AVX2 inline __m256i weighLanes(__m256i x, __m256i sa, __m256i a) {
     return scaleUnsigned(scaleUnsigned(a, x), sa);
 }
 
-// New channels of one half (four lanes per pixel) for mode M; a is the
-// opacity times 2 (normal) or the opacity (other modes) in every lane.
+// New channels of one half (four lanes per pixel) for mode M (add,
+// multiply or screen); a is the opacity in every lane.
 template <int M, bool Opaque>
 VELMORA_AVX2 inline __m256i blendHalf(__m256i s, __m256i d, __m256i sa, __m256i a) {
-  if constexpr (M == kLayerModeNormal) {
-    const __m256i sa2 = _mm256_add_epi16(sa, sa);
-    const __m256i diff = _mm256_sub_epi16(s, d);
-    if constexpr (Opaque)
-      return _mm256_add_epi16(d, scaleSigned(diff, sa2));
-    else
-      return _mm256_add_epi16(d, scaleSigned(scaleSigned(diff, a), sa2));
-  } else if constexpr (M == kLayerModeAdd) {
+  if constexpr (M == kLayerModeAdd) {
     // Sums up to 510; the saturating pack does min(x, 255).
     return _mm256_add_epi16(d, weighLanes<Opaque>(s, sa, a));
   } else if constexpr (M == kLayerModeMultiply) {
@@ -101,16 +124,18 @@ VELMORA_AVX2 void blendRows(ISurface& target, const ISurface& source, const CBle
   // when only part of each row is drawn) reads. Short rows follow each
   // other closely: then a few KiB ahead.
   const std::ptrdiff_t ahead = std::max<std::ptrdiff_t>(source.getPitch(), 4096);
+  // Read once: the stores could alias the area as far as the compiler knows.
+  const int width = area.width;
   target.lock();
   for (int y = 0; y < area.height; ++y) {
     uint8_t* d = target.getRow(area.targetY + y) + static_cast<std::ptrdiff_t>(area.targetX) * 4;
     const uint8_t* s = source.getRow(area.sourceY + y) + static_cast<std::ptrdiff_t>(area.sourceX) * 4;
     int x = 0;
-    for (; x + 8 <= area.width; x += 8) {
+    for (; x + 8 <= width; x += 8) {
       prefetchAhead(s + x * 4, ahead);
       eight(s + x * 4, reinterpret_cast<__m256i*>(d + x * 4));
     }
-    for (; x < area.width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
+    for (; x < width; ++x) blendPixel<K>(d + x * 4, s + x * 4, opacity, key);
   }
   target.unlock();
 }
@@ -136,34 +161,34 @@ struct CEightConstants {
   VELMORA_AVX2 __m256i keyed(__m256i sp) const { return _mm256_cmpeq_epi32(_mm256_and_si256(sp, low24), keyBits); }
 };
 
-// A source with alpha onto an opaque target.
+// A source with alpha in the normal mode onto an opaque target.
+template <class K>
+struct CAlphaNormalEight {
+  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha && K::kMode == kLayerModeNormal);
+  CAlphaNormal<CAvx2Vector, K::kOpaque> step;
+
+  VELMORA_AVX2 CAlphaNormalEight(int opacity, uint32_t) : step(opacity) {}
+
+  VELMORA_AVX2 void operator()(const uint8_t* s, __m256i* dAt) const {
+    const __m256i sp = loadEight(s);
+    if (step.skips(sp)) return;
+    _mm256_storeu_si256(dAt, step(sp, _mm256_loadu_si256(dAt)));
+  }
+};
+
+// A source with alpha onto an opaque target in the other modes.
 template <class K>
 struct CAlphaOntoOpaque : CEightConstants {
-  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha);
+  static_assert(K::kTarget == kPixelFormatOpaque && K::kSourceAlpha && K::kMode != kLayerModeNormal);
   static constexpr int kMode = K::kMode;
 
-  VELMORA_AVX2 CAlphaOntoOpaque(int opacity, uint32_t key)
-      : CEightConstants(kMode == kLayerModeNormal ? opacity * 2 : opacity, key) {}
+  VELMORA_AVX2 CAlphaOntoOpaque(int opacity, uint32_t key) : CEightConstants(opacity, key) {}
 
   VELMORA_AVX2 void operator()(const uint8_t* s, __m256i* dAt) const {
     const __m256i sp = loadEight(s);
     // Eight fully transparent source pixels leave the target as it is.
     if (_mm256_testz_si256(sp, alphaBytes)) return;
     const __m256i dp = _mm256_loadu_si256(dAt);
-    if constexpr (kMode == kLayerModeNormal && K::kOpaque) {
-      // Eight fully opaque source pixels: D + ((S - D) * 255 >> 8) is S
-      // less one where S > D, byte by byte.
-      if (_mm256_testc_si256(sp, alphaBytes)) {
-        const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sp, dp), dp);
-        const __m256i result = _mm256_add_epi8(sp, _mm256_xor_si256(notAbove, _mm256_set1_epi8(-1)));
-        _mm256_storeu_si256(dAt, _mm256_blendv_epi8(result, dp, alphaBytes));
-        return;
-      }
-    }
-    if constexpr (kMode == kLayerModeNormal) {
-      _mm256_storeu_si256(dAt, normalInPlace(sp, dp));
-      return;
-    }
     const __m256i low = blendHalf<kMode, K::kOpaque>(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
                                                      alphaWeightsLow(sp), a);
     const __m256i high = blendHalf<kMode, K::kOpaque>(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero),
@@ -175,22 +200,6 @@ struct CAlphaOntoOpaque : CEightConstants {
       result = _mm256_blendv_epi8(
           result, dp, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaBytes), zero), alphaBytes));
     _mm256_storeu_si256(dAt, result);
-  }
-
-  // The normal mode without unpacking: blue and red sit in the low bytes of
-  // each pixel's two 16-bit lanes, green and the fourth byte in the high
-  // bytes, and each pair takes blendHalf's arithmetic lane by lane. The
-  // fourth byte weighs 0 and keeps the target's. No byte shuffles: the one
-  // port that runs them was what limited the unpacking form.
-  VELMORA_AVX2 __m256i normalInPlace(__m256i sp, __m256i dp) const {
-    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-    const __m256i alpha = _mm256_srli_epi32(sp, 24);
-    const __m256i alphaBoth = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-    const __m256i even = blendHalf<kMode, K::kOpaque>(_mm256_and_si256(sp, lowBytes), _mm256_and_si256(dp, lowBytes),
-                                                      alphaBoth, a);
-    const __m256i odd =
-        blendHalf<kMode, K::kOpaque>(_mm256_srli_epi16(sp, 8), _mm256_srli_epi16(dp, 8), alpha, a);
-    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
   }
 };
 
@@ -359,7 +368,9 @@ TBlendRoutine selectAvx2BlendRoutine(int targetFormat, int mode, int sourceForma
     using K = decltype(kind);
     constexpr bool plainCopy =
         K::kTarget == kPixelFormatOpaque && K::kMode == kLayerModeNormal && !K::kSourceAlpha && K::kOpaque;
-    if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha)
+    if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha && K::kMode == kLayerModeNormal)
+      routine = &blendWith<K, CAlphaNormalEight<K>>;
+    else if constexpr (K::kTarget == kPixelFormatOpaque && K::kSourceAlpha)
       routine = &blendWith<K, CAlphaOntoOpaque<K>>;
     else if constexpr (K::kTarget == kPixelFormatOpaque && !plainCopy)
       routine = &blendWith<K, COpaqueOntoOpaque<K>>;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blend_reference.h"
+#include "render/cpu_features.h"
 #include "render/memory_surface.h"
 
 namespace {
@@ -98,6 +99,18 @@ TEST(BlendRoutines, TheChosenRoutineIsTheWidestForm) {
     const std::vector<Form> forms = formsOf(c);
     for (const Form& form : forms) ASSERT_NE(form.routine, nullptr) << form.name << " " << c.name();
     EXPECT_EQ(selectBlendRoutine(c.target, c.mode, c.source, c.opaque), forms.back().routine) << c.name();
+  }
+}
+
+// The normal mode with an alpha source onto an opaque target has an AVX2
+// form wherever AVX2 runs, distinct from the AVX-512BW one, so the checks
+// below cover it on a processor that has both.
+TEST(BlendRoutines, AlphaNormalLayersHaveAnAvx2FormBesideTheAvx512One) {
+  if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (bool opaque : {true, false}) {
+    const TBlendRoutine avx2 = selectAvx2BlendRoutine(1, 0, 2, opaque);
+    ASSERT_NE(avx2, nullptr) << opaque;
+    EXPECT_NE(avx2, selectAvx512BlendRoutine(1, 0, 2, opaque)) << opaque;
   }
 }
 
