@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "support/run_velmora.h"
 
@@ -146,14 +147,22 @@ TEST(VelmoraCommand, AnOrdinaryUsersWindowKeepsTheParsedComposeTable) {
     asUser = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
   }
   namespace fs = std::filesystem;
+  // The program and a small game, copied where the other user can reach
+  // them (the build may sit in a folder only its owner enters).
   TempFolder home;
+  home.write("system.ini", "[WINDOWS]\nWIDTH=320\nHEIGHT=240\n");
+  home.write("main.iet", "[stop]\n");
+  fs::copy_file(fs::path(VELMORA_BINARY_DIR) / "bin" / "velmora", home.path() / "velmora");
+  const std::string own = "chown -R nobody:nogroup " + home.str() + " 2>/dev/null; ";
+  if (std::system((own + asUser + "test -x " + home.str() + "/velmora").c_str()) != 0)
+    GTEST_SKIP() << "nobody cannot reach " << home.str();
   const auto run = [&](const std::string& environment) {
-    const std::string command = "chown -R nobody:nogroup " + home.str() + " 2>/dev/null; " +
-                                "env -u SDL_VIDEODRIVER -u XCOMPOSECACHE -u XDG_CACHE_HOME HOME=" + home.str() +
+    const std::string command = own + "env -u SDL_VIDEODRIVER -u XCOMPOSECACHE -u XDG_CACHE_HOME HOME=" + home.str() +
                                 " LANG=C.UTF-8 SDL_AUDIODRIVER=dummy VELMORA_NO_MESSAGE_BOXES=1 " + environment +
-                                " xvfb-run -a -s '-screen 0 1280x1024x24 -ac' " + asUser + VELMORA_BINARY_DIR +
-                                "/bin/velmora --frames 1 " + VELMORA_SOURCE_DIR + "/games/demo >/dev/null 2>&1";
-    return std::system(command.c_str());
+                                " xvfb-run -a -s '-screen 0 1280x1024x24 -ac' " + asUser + home.str() +
+                                "/velmora --frames 1 " + home.str() + " >/dev/null 2>" + home.str() + "/err";
+    const int raw = std::system(command.c_str());
+    return std::pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurpFile(home.str() + "/err"));
   };
   const auto tables = [](const fs::path& folder) {
     std::error_code error;
@@ -163,11 +172,13 @@ TEST(VelmoraCommand, AnOrdinaryUsersWindowKeepsTheParsedComposeTable) {
   const fs::path ours = home.path() / ".cache" / "velmora" / "compose";
   const fs::path chosen = home.path() / "chosen";
   fs::create_directory(chosen);
-  ASSERT_EQ(run("XCOMPOSECACHE=" + chosen.string()), 0);
+  const auto [chosenStatus, chosenErr] = run("XCOMPOSECACHE=" + chosen.string());
+  ASSERT_EQ(chosenStatus, 0) << chosenErr;
   EXPECT_FALSE(fs::exists(ours));
   EXPECT_EQ(tables(chosen), 1);
 
-  ASSERT_EQ(run(""), 0);
+  const auto [status, err] = run("");
+  ASSERT_EQ(status, 0) << err;
   ASSERT_TRUE(fs::is_directory(ours));
   EXPECT_EQ(fs::status(ours).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(tables(ours), 1);
