@@ -7,36 +7,81 @@
 #include <map>
 #include <memory>
 
+#include "platform/shared_library.h"
+
 namespace platform {
 
 namespace {
 
+// fontconfig, opened the first time a system font is looked for, so that
+// a game that shows no text yet does not load it.
+struct CFontconfigApi {
+  decltype(&FcPatternDestroy) patternDestroy;
+  decltype(&FcFontSetDestroy) fontSetDestroy;
+  decltype(&FcObjectSetDestroy) objectSetDestroy;
+  decltype(&FcPatternGetString) getString;
+  decltype(&FcPatternGetInteger) getInteger;
+  decltype(&FcPatternGetLangSet) getLangSet;
+  decltype(&FcObjectSetBuild) objectSetBuild;
+  decltype(&FcFontList) fontList;
+  decltype(&FcPatternCreate) patternCreate;
+  decltype(&FcPatternAddString) addString;
+  decltype(&FcNameParse) nameParse;
+  decltype(&FcConfigSubstitute) configSubstitute;
+  decltype(&FcDefaultSubstitute) defaultSubstitute;
+  decltype(&FcFontMatch) fontMatch;
+  decltype(&FcLangSetHasLang) langSetHasLang;
+};
+
+// nullptr when fontconfig cannot be loaded or started.
+const CFontconfigApi* fontconfig() {
+  static CSharedLibrary library("libfontconfig.so.1");
+  static const CFontconfigApi api = {VELMORA_LIBRARY_FUNCTION(library, FcPatternDestroy),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcFontSetDestroy),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcObjectSetDestroy),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcPatternGetString),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcPatternGetInteger),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcPatternGetLangSet),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcObjectSetBuild),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcFontList),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcPatternCreate),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcPatternAddString),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcNameParse),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcConfigSubstitute),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcDefaultSubstitute),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcFontMatch),
+                                     VELMORA_LIBRARY_FUNCTION(library, FcLangSetHasLang)};
+  static const bool ready = [] {
+    const auto init = VELMORA_LIBRARY_FUNCTION(library, FcInit);
+    return library.complete() && init() == FcTrue;
+  }();
+  return ready ? &api : nullptr;
+}
+
+// fontconfig once it has started.
+const CFontconfigApi& fc() { return *fontconfig(); }
+
 struct CPatternFree {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+  void operator()(FcPattern* p) const { fc().patternDestroy(p); }
 };
 struct CFontSetFree {
-  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+  void operator()(FcFontSet* s) const { fc().fontSetDestroy(s); }
 };
 struct CObjectSetFree {
-  void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+  void operator()(FcObjectSet* s) const { fc().objectSetDestroy(s); }
 };
 using TPattern = std::unique_ptr<FcPattern, CPatternFree>;
 using TFontSet = std::unique_ptr<FcFontSet, CFontSetFree>;
 
-bool initialised() {
-  static const bool ready = FcInit() == FcTrue;
-  return ready;
-}
-
 std::string text(FcPattern* pattern, const char* object, int n = 0) {
   FcChar8* value = nullptr;
-  if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value) return {};
+  if (fc().getString(pattern, object, n, &value) != FcResultMatch || !value) return {};
   return reinterpret_cast<const char*>(value);
 }
 
 int integer(FcPattern* pattern, const char* object, int fallback) {
   int value = fallback;
-  FcPatternGetInteger(pattern, object, 0, &value);
+  fc().getInteger(pattern, object, 0, &value);
   return value;
 }
 
@@ -54,9 +99,9 @@ CSystemFontFace faceOf(FcPattern* pattern) {
 
 TFontSet listFonts(FcPattern* pattern) {
   std::unique_ptr<FcObjectSet, CObjectSetFree> objects(
-      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SPACING, FC_WEIGHT, FC_SLANT, nullptr));
+      fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SPACING, FC_WEIGHT, FC_SLANT, nullptr));
   if (!objects) return nullptr;
-  return TFontSet(FcFontList(nullptr, pattern, objects.get()));
+  return TFontSet(fc().fontList(nullptr, pattern, objects.get()));
 }
 
 // Regular upright faces first, then by file and index, so that the same
@@ -77,10 +122,10 @@ bool better(FcPattern* a, FcPattern* b) {
 }  // namespace
 
 std::optional<CSystemFontFace> findFontFamily(const std::string& family) {
-  if (!initialised() || family.empty()) return std::nullopt;
-  TPattern pattern(FcPatternCreate());
+  if (!fontconfig() || family.empty()) return std::nullopt;
+  TPattern pattern(fc().patternCreate());
   if (!pattern) return std::nullopt;
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc().addString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   TFontSet set = listFonts(pattern.get());
   if (!set || set->nfont == 0) return std::nullopt;
   FcPattern* best = set->fonts[0];
@@ -92,17 +137,17 @@ std::optional<CSystemFontFace> findFontFamily(const std::string& family) {
 }
 
 std::optional<CSystemFontFace> findJapaneseFont(bool serif) {
-  if (!initialised()) return std::nullopt;
-  TPattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(serif ? "serif:lang=ja" : "sans-serif:lang=ja")));
+  if (!fontconfig()) return std::nullopt;
+  TPattern pattern(fc().nameParse(reinterpret_cast<const FcChar8*>(serif ? "serif:lang=ja" : "sans-serif:lang=ja")));
   if (!pattern) return std::nullopt;
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  fc().configSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  fc().defaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  TPattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  TPattern match(fc().fontMatch(nullptr, pattern.get(), &result));
   if (!match) return std::nullopt;
   FcLangSet* languages = nullptr;
-  if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &languages) != FcResultMatch || !languages ||
-      FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
+  if (fc().getLangSet(match.get(), FC_LANG, 0, &languages) != FcResultMatch || !languages ||
+      fc().langSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
     return std::nullopt;
   CSystemFontFace face = faceOf(match.get());
   if (face.file.empty()) return std::nullopt;
@@ -111,8 +156,8 @@ std::optional<CSystemFontFace> findJapaneseFont(bool serif) {
 
 std::vector<CSystemFontFace> japaneseFonts() {
   std::vector<CSystemFontFace> faces;
-  if (!initialised()) return faces;
-  TPattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja")));
+  if (!fontconfig()) return faces;
+  TPattern pattern(fc().nameParse(reinterpret_cast<const FcChar8*>(":lang=ja")));
   if (!pattern) return faces;
   TFontSet set = listFonts(pattern.get());
   if (!set) return faces;

@@ -9,24 +9,58 @@
 #include <cmath>
 
 #include "platform/code_page.h"
+#include "platform/shared_library.h"
 
 namespace {
 
-FT_Library library() {
-  static FT_Library shared = [] {
-    FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made)) made = nullptr;
+// FreeType, opened the first time a face is: a game that shows no text
+// yet, or only pre-rendered fonts, does not load it. One library for every
+// face, kept for the process.
+struct CFreeTypeApi {
+  FT_Library library = nullptr;
+  decltype(&FT_Done_Face) doneFace;
+  decltype(&FT_New_Memory_Face) newMemoryFace;
+  decltype(&FT_New_Face) newFace;
+  decltype(&FT_Request_Size) requestSize;
+  decltype(&FT_Get_Char_Index) charIndex;
+  decltype(&FT_Get_Sfnt_Table) sfntTable;
+  decltype(&FT_Load_Char) loadChar;
+  decltype(&FT_GlyphSlot_Oblique) oblique;
+  decltype(&FT_GlyphSlot_Embolden) embolden;
+  decltype(&FT_Render_Glyph) renderGlyph;
+};
+
+// nullptr when FreeType cannot be loaded or started.
+const CFreeTypeApi* freeType() {
+  static platform::CSharedLibrary library("libfreetype.so.6");
+  static const CFreeTypeApi api = [] {
+    CFreeTypeApi made{nullptr,
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Done_Face),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_New_Memory_Face),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_New_Face),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Request_Size),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Get_Char_Index),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Get_Sfnt_Table),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Load_Char),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_GlyphSlot_Oblique),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_GlyphSlot_Embolden),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Render_Glyph)};
+    const auto init = VELMORA_LIBRARY_FUNCTION(library, FT_Init_FreeType);
+    if (!library.complete() || init(&made.library) != 0) made.library = nullptr;
     return made;
   }();
-  return shared;
+  return api.library ? &api : nullptr;
 }
+
+// FreeType for a face already open, which it loaded.
+const CFreeTypeApi& ft() { return *freeType(); }
 
 }  // namespace
 
 CFreeTypeFace::~CFreeTypeFace() { close(); }
 
 void CFreeTypeFace::close() {
-  if (face_) FT_Done_Face(face_);
+  if (face_) ft().doneFace(face_);
   face_ = nullptr;
   bytes_.reset();
   size_ = 0;
@@ -35,9 +69,10 @@ void CFreeTypeFace::close() {
 
 bool CFreeTypeFace::open(TBuffer bytes, int index) {
   close();
-  if (!library() || !bytes || bytes->empty()) return true;
+  const CFreeTypeApi* api = freeType();
+  if (!api || !bytes || bytes->empty()) return true;
   FT_Face made = nullptr;
-  if (FT_New_Memory_Face(library(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &made)) return true;
+  if (api->newMemoryFace(api->library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &made)) return true;
   face_ = made;
   bytes_ = std::move(bytes);
   return false;
@@ -45,9 +80,10 @@ bool CFreeTypeFace::open(TBuffer bytes, int index) {
 
 bool CFreeTypeFace::open(const std::string& path, int index) {
   close();
-  if (!library()) return true;
+  const CFreeTypeApi* api = freeType();
+  if (!api) return true;
   FT_Face made = nullptr;
-  if (FT_New_Face(library(), path.c_str(), index, &made)) return true;
+  if (api->newFace(api->library, path.c_str(), index, &made)) return true;
   face_ = made;
   return false;
 }
@@ -58,7 +94,7 @@ bool CFreeTypeFace::setSize(std::uint8_t size, bool bold, bool italic) {
   request.type = FT_SIZE_REQUEST_TYPE_CELL;
   request.width = 0;
   request.height = static_cast<FT_Long>(size) * 64;
-  if (FT_Request_Size(face_, &request)) return true;
+  if (ft().requestSize(face_, &request)) return true;
   size_ = size;
   bold_ = bold;
   italic_ = italic;
@@ -73,14 +109,14 @@ int CFreeTypeFace::pixels(long fontUnits) const {
   return static_cast<int>(std::lround(static_cast<double>(fontUnits) * face_->size->metrics.y_ppem / face_->units_per_EM));
 }
 
-bool CFreeTypeFace::hasGlyph(std::uint32_t unicode) const { return face_ && FT_Get_Char_Index(face_, unicode) != 0; }
+bool CFreeTypeFace::hasGlyph(std::uint32_t unicode) const { return face_ && ft().charIndex(face_, unicode) != 0; }
 
 CFreeTypeFace::CLineMetrics CFreeTypeFace::lineMetrics() const {
   CLineMetrics lines;
   if (!face_ || size_ == 0) return lines;
   lines.underlineSize = std::max(1, pixels(face_->underline_thickness));
   lines.underlineRow = ascent_ - pixels(face_->underline_position);
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(ft().sfntTable(face_, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
     lines.strikeoutSize = std::max(1, pixels(os2->yStrikeoutSize));
     lines.strikeoutRow = ascent_ - pixels(os2->yStrikeoutPosition);
@@ -95,12 +131,12 @@ CFreeTypeFace::CLineMetrics CFreeTypeFace::lineMetrics() const {
 bool CFreeTypeFace::render(std::uint32_t unicode, bool monochrome, CGlyphBitmap& out) {
   if (!face_ || size_ == 0) return true;
   const FT_Int32 target = monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING;
-  if (FT_Load_Char(face_, unicode, (bold_ || italic_) ? target : (target | FT_LOAD_RENDER))) return true;
+  if (ft().loadChar(face_, unicode, (bold_ || italic_) ? target : (target | FT_LOAD_RENDER))) return true;
   FT_GlyphSlot slot = face_->glyph;
   if (bold_ || italic_) {
-    if (italic_) FT_GlyphSlot_Oblique(slot);
-    if (bold_) FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) return true;
+    if (italic_) ft().oblique(slot);
+    if (bold_) ft().embolden(slot);
+    if (ft().renderGlyph(slot, monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) return true;
   }
   const FT_Bitmap& bitmap = slot->bitmap;
   const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;

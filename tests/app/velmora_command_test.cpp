@@ -84,12 +84,13 @@ TEST(VelmoraCommand, HeadlessRunnerQuitsAfterFramesThroughTheQuitPath) {
 
 TEST(VelmoraCommand, LibrariesTheGameHasNotUsedYetAreNotLoaded) {
   // The dynamic linker names every library it loads; the demo's first
-  // frames need no JPEG, Vorbis or digest.
+  // frames need no JPEG, Vorbis, digest or font outlines.
   const VelmoraRun run = runProgram("LD_DEBUG=files " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
                                     "--headless --frames 2 " + std::string(VELMORA_SOURCE_DIR) + "/games/demo");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(run.logged("libSDL2")) << "LD_DEBUG did not report the libraries";
-  for (const char* library : {"libjpeg", "libvorbisfile", "libcrypto"}) EXPECT_FALSE(run.logged(library)) << library;
+  for (const char* library : {"libjpeg", "libvorbisfile", "libcrypto", "libfreetype", "libfontconfig"})
+    EXPECT_FALSE(run.logged(library)) << library;
 }
 
 TEST(VelmoraCommand, BadRunnerValuesNameTheOption) {
