@@ -2,7 +2,16 @@
 
 #include <dlfcn.h>
 
+#include "platform/files.h"
+
 namespace platform {
+
+void CSharedLibrary::fail(std::string why) {
+  error_ = std::move(why);
+  if (reported_) return;
+  reported_ = true;
+  consoleWrite(std::string("velmora: ") + neededFor_ + " cannot be used without " + soname_ + ": " + error_ + "\n");
+}
 
 void* CSharedLibrary::symbol(const char* name) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -11,7 +20,7 @@ void* CSharedLibrary::symbol(const char* name) {
     handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
       const char* why = dlerror();
-      error_ = why ? why : std::string("cannot open ") + soname_;
+      fail(why ? why : std::string("cannot open ") + soname_);
     }
   }
   if (!handle_) return nullptr;
@@ -20,7 +29,7 @@ void* CSharedLibrary::symbol(const char* name) {
   if (!found) {
     missing_ = true;
     const char* why = dlerror();
-    error_ = why ? why : std::string(name) + " not found in " + soname_;
+    fail(why ? why : std::string(name) + " not found in " + soname_);
   }
   return found;
 }

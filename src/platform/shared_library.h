@@ -11,8 +11,11 @@ namespace platform {
 
 class CSharedLibrary {
  public:
-  // `soname`: the file name the dynamic linker looks up, e.g. "libz.so.1".
-  explicit CSharedLibrary(const char* soname) : soname_(soname) {}
+  // `soname`: the file name the dynamic linker looks up, e.g. "libz.so.1";
+  // `neededFor`: what the engine cannot do without it, for the one line on
+  // the console that says so the first time the library or one of its
+  // names cannot be found (e.g. "JPEG pictures").
+  CSharedLibrary(const char* soname, const char* neededFor) : soname_(soname), neededFor_(neededFor) {}
   CSharedLibrary(const CSharedLibrary&) = delete;
   CSharedLibrary& operator=(const CSharedLibrary&) = delete;
 
@@ -30,7 +33,11 @@ class CSharedLibrary {
   std::string error() const;
 
  private:
+  void fail(std::string why);
+
   const char* soname_;
+  const char* neededFor_;
+  bool reported_ = false;
   mutable std::mutex mutex_;
   bool tried_ = false;
   bool missing_ = false;

@@ -35,7 +35,7 @@ struct CFontconfigApi {
 
 // nullptr when fontconfig cannot be loaded or started.
 const CFontconfigApi* fontconfig() {
-  static CSharedLibrary library("libfontconfig.so.1");
+  static CSharedLibrary library("libfontconfig.so.1", "System fonts");
   static const CFontconfigApi api = {VELMORA_LIBRARY_FUNCTION(library, FcPatternDestroy),
                                      VELMORA_LIBRARY_FUNCTION(library, FcFontSetDestroy),
                                      VELMORA_LIBRARY_FUNCTION(library, FcObjectSetDestroy),

@@ -38,7 +38,7 @@ struct CJpegApi {
 };
 
 const CJpegApi* jpegApi() {
-  static platform::CSharedLibrary library("libjpeg.so.62");
+  static platform::CSharedLibrary library("libjpeg.so.62", "JPEG pictures");
   static const CJpegApi api = {VELMORA_LIBRARY_FUNCTION(library, jpeg_std_error),
                                VELMORA_LIBRARY_FUNCTION(library, jpeg_CreateDecompress),
                                VELMORA_LIBRARY_FUNCTION(library, jpeg_destroy_decompress),

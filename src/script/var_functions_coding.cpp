@@ -108,7 +108,7 @@ void varHmacSha1Base64(CVarCall& call) {
     return;
   }
   // libcrypto is opened the first time a script asks for a digest.
-  static platform::CSharedLibrary crypto("libcrypto.so.3");
+  static platform::CSharedLibrary crypto("libcrypto.so.3", "hmac_sha1_base64");
   const auto hmac = VELMORA_LIBRARY_FUNCTION(crypto, HMAC);
   const auto sha1 = VELMORA_LIBRARY_FUNCTION(crypto, EVP_sha1);
   unsigned char digest[EVP_MAX_MD_SIZE];

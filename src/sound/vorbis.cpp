@@ -51,7 +51,7 @@ struct CVorbisApi {
 };
 
 const CVorbisApi* vorbisApi() {
-  static platform::CSharedLibrary library("libvorbisfile.so.3");
+  static platform::CSharedLibrary library("libvorbisfile.so.3", "Ogg sounds");
   static const CVorbisApi api = {VELMORA_LIBRARY_FUNCTION(library, ov_open_callbacks),
                                  VELMORA_LIBRARY_FUNCTION(library, ov_clear), VELMORA_LIBRARY_FUNCTION(library, ov_info),
                                  VELMORA_LIBRARY_FUNCTION(library, ov_pcm_total),

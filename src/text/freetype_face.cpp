@@ -32,7 +32,7 @@ struct CFreeTypeApi {
 
 // nullptr when FreeType cannot be loaded or started.
 const CFreeTypeApi* freeType() {
-  static platform::CSharedLibrary library("libfreetype.so.6");
+  static platform::CSharedLibrary library("libfreetype.so.6", "Text in outline fonts");
   static const CFreeTypeApi api = [] {
     CFreeTypeApi made{nullptr,
                       VELMORA_LIBRARY_FUNCTION(library, FT_Done_Face),

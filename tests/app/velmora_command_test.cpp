@@ -93,6 +93,21 @@ TEST(VelmoraCommand, LibrariesTheGameHasNotUsedYetAreNotLoaded) {
     EXPECT_FALSE(run.logged(library)) << library;
 }
 
+TEST(VelmoraCommand, ALibraryThatCannotBeLoadedIsNamedOnceAndTheGamePlaysOn) {
+  // The demo's pages need font outlines, and the library for them is
+  // broken: one line says what is lost and why, and the game runs on.
+  TempFolder libraries;
+  libraries.write("libfreetype.so.6", "");
+  const std::string source = VELMORA_SOURCE_DIR;
+  const VelmoraRun run =
+      runProgram("LD_LIBRARY_PATH=" + libraries.str() + " " + VELMORA_BINARY_DIR + "/bin/velmora",
+                 "--headless --fixed-step --frames 500 --input " + source + "/tests/e2e/timelines/demo.txt " + source +
+                     "/games/demo");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.count("cannot be used without"), 1u) << run.err;
+  EXPECT_TRUE(run.logged("libfreetype.so.6: file too short")) << run.err;
+}
+
 TEST(VelmoraCommand, BadRunnerValuesNameTheOption) {
   TempFolder game;
   game.write("main.iet", "text");
