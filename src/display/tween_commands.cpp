@@ -1,5 +1,6 @@
 #include "display/tween_commands.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,22 +33,33 @@ bool isScale(int param) { return param == kParamXScale || param == kParamYScale;
 
 bool isOn(const CScriptBlock& block, const char* key) { return block.has(key) && block.get(key) != "0"; }
 
-TTween<int>::TSetter setterOf(const std::shared_ptr<CVelmoraLayer>& layer, int param) {
+TTween<int>::TSetter setterOf(const std::shared_ptr<IDisplayObject>& object, int param) {
   switch (param) {
-    case 0: return [layer](int v) { layer->setX(v); };
-    case 1: return [layer](int v) { layer->setY(v); };
-    case 2: return [layer](int v) { layer->setAlpha(v); };
-    case 3: return [layer](int v) { layer->setXScale(v); };
-    case 4: return [layer](int v) { layer->setYScale(v); };
-    default: return [layer](int v) { layer->setRotate(v); };
+    case 0: return [object](int v) { object->setX(v); };
+    case 1: return [object](int v) { object->setY(v); };
+    case 2: return [object](int v) { object->setAlpha(v); };
+    case 3: return [object](int v) { object->setXScale(v); };
+    case 4: return [object](int v) { object->setYScale(v); };
+    default: return [object](int v) { object->setRotate(v); };
   }
 }
+
+// What a tween command moves: a layer of the tree ("!" the root), which
+// remembers its tweens, or the text layer of a message layer (~name), whose
+// tweens the commands remember by the message layer's name.
+struct CTweenTarget {
+  std::shared_ptr<IDisplayObject> object;
+  std::shared_ptr<CVelmoraLayer> layer;  // null for a message layer
+  std::string messageLayer;
+
+  explicit operator bool() const { return object != nullptr; }
+};
 
 // The tween commands' state: the sequence open between tweenset and
 // /tweenset and the ids its tweens move.
 struct CTweenSet {
   std::unique_ptr<CTweenQueue> queue;
-  std::vector<std::shared_ptr<CVelmoraLayer>> targets;
+  std::vector<CTweenTarget> targets;
 };
 
 class CTweenCommands {
@@ -56,17 +68,48 @@ class CTweenCommands {
                  std::shared_ptr<CEffectLists> effects)
       : display_(display), surfaces_(std::move(surfaces)), effects_(std::move(effects)) {}
 
-  // The layer at id, "!" for the root; null after logging.
-  std::shared_ptr<CVelmoraLayer> target(CVelmora& e, const CScriptBlock& block) {
+  // The target at id: a layer, "!" for the root, or ~name for a message
+  // layer; empty after logging.
+  CTweenTarget target(CVelmora& e, const CScriptBlock& block) {
     const std::string id = block.get("id");
-    std::shared_ptr<CVelmoraLayer> layer =
+    CTweenTarget found;
+    found.layer =
         id == "!" ? display_.getRootPointer() : std::dynamic_pointer_cast<CVelmoraLayer>(display_.getRoot().find(id));
-    if (!layer) e.log(LOG_WARNING, layerMessagePrefix(e, block, "id") + gameText(kLayerNotFoundMessage));
-    return layer;
+    found.object = found.layer;
+    if (!found.layer && !id.empty() && id[0] == '~') {
+      found.object = display_.findMessageLayer(id.substr(1));
+      found.messageLayer = id.substr(1);
+    }
+    if (!found) e.log(LOG_WARNING, layerMessagePrefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    return found;
+  }
+
+  // Adds the tween `key` to the target's key set. A message layer's set
+  // drops the tweens that have ended.
+  void remember(const CTweenTarget& target, int32_t key) {
+    if (target.layer) {
+      target.layer->addTween(key);
+      return;
+    }
+    std::vector<int32_t>& keys = messageLayerTweens_[target.messageLayer];
+    std::erase_if(keys, [](int32_t kept) { return !CTweenRegistry::instance().isActive(kept); });
+    keys.push_back(key);
+  }
+
+  // Finishes every tween in the target's key set (end value, completion)
+  // and forgets them; completions may start new tweens, which stay.
+  void finish(const CTweenTarget& target) {
+    if (target.layer) {
+      target.layer->finishTweens();
+      return;
+    }
+    const std::vector<int32_t> keys = std::move(messageLayerTweens_[target.messageLayer]);
+    messageLayerTweens_[target.messageLayer].clear();
+    for (int32_t key : keys) CTweenRegistry::instance().finishTween(key);
   }
 
   void lytween(CVelmora& e, const CScriptBlock& block, bool replay) {
-    std::shared_ptr<CVelmoraLayer> layer = target(e, block);
+    const CTweenTarget layer = target(e, block);
     if (!layer) return;
     const int param = paramFromName(block.get("param"));
     if (param == CTweenInfo::PARAM_NONE) return;
@@ -78,9 +121,9 @@ class CTweenCommands {
       to = percentToScale(to);
     }
     const int duration = leadingInteger(block.get(block.has("time") ? "time" : "msec"));
-    auto tween = std::make_unique<TTween<int>>(setterOf(layer, param), from, to, duration,
+    auto tween = std::make_unique<TTween<int>>(setterOf(layer.object, param), from, to, duration,
                                                leadingInteger(block.get("delay")));
-    if (!set_.queue) setterOf(layer, param)(from);
+    if (!set_.queue) setterOf(layer.object, param)(from);
     tween->setEasing(easing < 0 ? 0 : easing);
     int32_t loops = 0, yoyos = 0;
     if (block.has("loop") || block.has("repeat")) {
@@ -107,7 +150,7 @@ class CTweenCommands {
       set_.queue->append(std::move(tween));
       set_.targets.push_back(layer);
     } else {
-      layer->addTween(CTweenRegistry::instance().add(std::move(tween)));
+      remember(layer, CTweenRegistry::instance().add(std::move(tween)));
     }
     if (replay) return;
     if (loops == -1 || yoyos == -1 || deleting) {
@@ -123,9 +166,9 @@ class CTweenCommands {
   }
 
   void lytweendel(CVelmora& e, const CScriptBlock& block, bool replay) {
-    std::shared_ptr<CVelmoraLayer> layer = target(e, block);
+    const CTweenTarget layer = target(e, block);
     if (!layer) return;
-    layer->finishTweens();
+    finish(layer);
     if (replay) return;
     auto found = e.layerReplay().find(block.get("id"));
     if (found == e.layerReplay().end()) return;
@@ -139,7 +182,7 @@ class CTweenCommands {
   void closeSet() {
     if (!set_.queue) return;
     const int32_t key = CTweenRegistry::instance().add(std::move(set_.queue));
-    for (const auto& layer : set_.targets) layer->addTween(key);
+    for (const CTweenTarget& layer : set_.targets) remember(layer, key);
     set_ = CTweenSet{};
   }
 
@@ -177,6 +220,7 @@ class CTweenCommands {
   std::shared_ptr<CSurfaceManager> surfaces_;
   std::shared_ptr<CEffectLists> effects_;
   CTweenSet set_;
+  std::map<std::string, std::vector<int32_t>> messageLayerTweens_;
 };
 
 }  // namespace

@@ -173,6 +173,38 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
   EXPECT_GT(litColumns(after, 100, 160), 0);
 }
 
+// lytween and tweenset move a message layer named ~name; lytweendel ends
+// its tweens at their end values at once.
+TEST(MessageGame, MessageLayersTakeTweens) {
+  TempFolder game, out;
+  const VelmoraRun run = playScript(game,
+             "[&linetag allow=0]\n"
+             "[lyc id=0 color=000000 width=160 height=60]\n"
+             "[chgmsg id=m layered=1]\n"
+             "[flip]\n"
+             "[font size=16 width=120 height=30]\n"
+             "Hi[@]\n"
+             "[lytween id=~m param=left from=0 to=100 time=100000]\n"
+             "[tweenset][lytween id=~m param=top from=0 to=30 time=100000][/tweenset]\n"
+             "[lytweendel id=~m]\n"
+             "[stop]\n",
+             20, "8 click 10 10\n", "--snapshot 5:" + out.str() + "/a.png --snapshot 19:" + out.str() + "/b.png ");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(run.logged("指定されたレイヤーが見つかりません")) << run.err;
+  const auto lit = [](const DecodedPng& shot, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 200 ? 1 : 0;
+    }
+    return n;
+  };
+  const DecodedPng before = decodePng(out.str() + "/a.png"), after = decodePng(out.str() + "/b.png");
+  EXPECT_GT(lit(before, 0, 60, 0, 30), 0);
+  EXPECT_EQ(lit(after, 0, 100, 0, 60), 0);
+  EXPECT_EQ(lit(after, 100, 160, 0, 30), 0);
+  EXPECT_GT(lit(after, 100, 160, 30, 60), 0);
+}
+
 TEST(MessageGame, AVoiceGoesOnThePageWithItsText) {
   TempFolder game;
   std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/sound/voice01.wav", game.path() / "v.wav");
