@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "support/png_decode.h"
 #include "support/run_velmora.h"
@@ -55,6 +56,28 @@ VelmoraRun playScript(TempFolder& game, const std::string& script, int frames, c
   game.write("main.iet", script);
   return runVelmora("--headless --fixed-step --frames " + std::to_string(frames) + " " + options + "--input " +
                     game.write("in.txt", input).string() + " " + game.str());
+}
+
+// The start of a script whose message layer m is layered over a black
+// scene, written in the given font command.
+std::string onLayeredMessageLayer(const std::string& font) {
+  return "[&linetag allow=0]\n[lyc id=0 color=000000 width=160 height=60]\n[chgmsg id=m layered=1]\n[flip]\n" + font +
+         "\n";
+}
+
+// Snapshots of frames 5 (before the click on frame 8) and 19, as a.png and
+// b.png in `out`.
+std::string beforeAndAfterTheClick(const TempFolder& out) {
+  return "--snapshot 5:" + out.str() + "/a.png --snapshot 19:" + out.str() + "/b.png ";
+}
+
+// Bright pixels in the rectangle [x0, x1) x [y0, y1).
+int litPixels(const DecodedPng& shot, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 200 ? 1 : 0;
+  }
+  return n;
 }
 
 TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
@@ -144,11 +167,7 @@ TEST(MessageGame, ARubyGroupOnAFullPageIsRetriedOnTheNextPage) {
 TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
   TempFolder game, out;
   const VelmoraRun run = playScript(game,
-             "[&linetag allow=0]\n"
-             "[lyc id=0 color=000000 width=160 height=60]\n"
-             "[chgmsg id=m layered=1]\n"
-             "[flip]\n"
-             "[font size=16 width=120 height=50]\n"
+             onLayeredMessageLayer("[font size=16 width=120 height=50]") +
              "Hi[rt]there[@]\n"
              "[lyprop id=~m left=100]\n"
              "[var name=t.w system=get_message_layer_width]\n"
@@ -156,21 +175,14 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
              "[var name=f.tags system=get_message_tags id=m]\n"
              "[var name=t.out data=\"$'<'+t.w+'x'+t.h+':'+f.tags.size+':'+f.tags.0+'>'\"]\n"
              "[stop]\n",
-             20, "8 click 10 10\n", "--snapshot 5:" + out.str() + "/a.png --snapshot 19:" + out.str() + "/b.png ");
+             20, "8 click 10 10\n", beforeAndAfterTheClick(out));
   ASSERT_EQ(run.status, 0) << run.err;
   // The style, then print, rt, print on the page.
   EXPECT_TRUE(run.logged("<120x50:4:font,height,50,size,16,width,120>")) << run.err;
   const DecodedPng before = decodePng(out.str() + "/a.png"), after = decodePng(out.str() + "/b.png");
-  auto litColumns = [](const DecodedPng& shot, int x0, int x1) {
-    int n = 0;
-    for (int x = x0; x < x1; ++x) {
-      for (int y = 0; y < shot.height; ++y) n += shot.pixel(x, y)[0] > 200 ? 1 : 0;
-    }
-    return n;
-  };
-  EXPECT_GT(litColumns(before, 0, 60), 0);
-  EXPECT_EQ(litColumns(after, 0, 100), 0);
-  EXPECT_GT(litColumns(after, 100, 160), 0);
+  EXPECT_GT(litPixels(before, 0, 60, 0, before.height), 0);
+  EXPECT_EQ(litPixels(after, 0, 100, 0, after.height), 0);
+  EXPECT_GT(litPixels(after, 100, 160, 0, after.height), 0);
 }
 
 // lytween and tweenset move a message layer named ~name; lytweendel ends
@@ -178,31 +190,20 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
 TEST(MessageGame, MessageLayersTakeTweens) {
   TempFolder game, out;
   const VelmoraRun run = playScript(game,
-             "[&linetag allow=0]\n"
-             "[lyc id=0 color=000000 width=160 height=60]\n"
-             "[chgmsg id=m layered=1]\n"
-             "[flip]\n"
-             "[font size=16 width=120 height=30]\n"
+             onLayeredMessageLayer("[font size=16 width=120 height=30]") +
              "Hi[@]\n"
              "[lytween id=~m param=left from=0 to=100 time=100000]\n"
              "[tweenset][lytween id=~m param=top from=0 to=30 time=100000][/tweenset]\n"
              "[lytweendel id=~m]\n"
              "[stop]\n",
-             20, "8 click 10 10\n", "--snapshot 5:" + out.str() + "/a.png --snapshot 19:" + out.str() + "/b.png ");
+             20, "8 click 10 10\n", beforeAndAfterTheClick(out));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(run.logged("指定されたレイヤーが見つかりません")) << run.err;
-  const auto lit = [](const DecodedPng& shot, int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 200 ? 1 : 0;
-    }
-    return n;
-  };
   const DecodedPng before = decodePng(out.str() + "/a.png"), after = decodePng(out.str() + "/b.png");
-  EXPECT_GT(lit(before, 0, 60, 0, 30), 0);
-  EXPECT_EQ(lit(after, 0, 100, 0, 60), 0);
-  EXPECT_EQ(lit(after, 100, 160, 0, 30), 0);
-  EXPECT_GT(lit(after, 100, 160, 30, 60), 0);
+  EXPECT_GT(litPixels(before, 0, 60, 0, 30), 0);
+  EXPECT_EQ(litPixels(after, 0, 100, 0, 60), 0);
+  EXPECT_EQ(litPixels(after, 100, 160, 0, 30), 0);
+  EXPECT_GT(litPixels(after, 100, 160, 30, 60), 0);
 }
 
 TEST(MessageGame, AVoiceGoesOnThePageWithItsText) {
