@@ -97,15 +97,13 @@ class CTweenCommands {
   }
 
   // Finishes every tween in the target's key set (end value, completion)
-  // and forgets them; completions may start new tweens, which stay.
+  // and forgets them.
   void finish(const CTweenTarget& target) {
     if (target.layer) {
       target.layer->finishTweens();
       return;
     }
-    const std::vector<int32_t> keys = std::move(messageLayerTweens_[target.messageLayer]);
-    messageLayerTweens_[target.messageLayer].clear();
-    for (int32_t key : keys) CTweenRegistry::instance().finishTween(key);
+    CTweenRegistry::instance().finishTweens(messageLayerTweens_[target.messageLayer]);
   }
 
   void lytween(CVelmora& e, const CScriptBlock& block, bool replay) {

@@ -1,5 +1,7 @@
 #include "display/tween_registry.h"
 
+#include <utility>
+
 namespace {
 std::unique_ptr<CTweenRegistry>& registrySlot() {
   static std::unique_ptr<CTweenRegistry> registry;
@@ -37,6 +39,14 @@ void CTweenRegistry::stopTween(int32_t key) {
 
 void CTweenRegistry::finishTween(int32_t key) {
   if (ITween* tween = find(key)) tween->finish();
+}
+
+void CTweenRegistry::stopTweens(std::vector<int32_t>& keys) {
+  for (int32_t key : std::exchange(keys, {})) stopTween(key);
+}
+
+void CTweenRegistry::finishTweens(std::vector<int32_t>& keys) {
+  for (int32_t key : std::exchange(keys, {})) finishTween(key);
 }
 
 void CTweenRegistry::update(uint32_t now) {

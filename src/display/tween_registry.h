@@ -23,6 +23,10 @@ class CTweenRegistry {
   bool isActive(int32_t key) const;
   void stopTween(int32_t key);
   void finishTween(int32_t key);
+  // Stop or finish every tween of a key set and empty it first, so that
+  // tweens the completions start are added to it afresh and stay.
+  void stopTweens(std::vector<int32_t>& keys);
+  void finishTweens(std::vector<int32_t>& keys);
   // Destroys every tween (the engine that they move is going).
   void clear();
   // Advances every tween to now and deletes the finished ones.

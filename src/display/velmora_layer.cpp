@@ -61,18 +61,9 @@ void CVelmoraLayer::suspendDragging(bool on) {
   }
 }
 
-void CVelmoraLayer::stopTweens() {
-  const std::vector<int32_t> keys = std::move(tweens_);
-  tweens_.clear();
-  for (int32_t key : keys) CTweenRegistry::instance().stopTween(key);
-}
+void CVelmoraLayer::stopTweens() { CTweenRegistry::instance().stopTweens(tweens_); }
 
-void CVelmoraLayer::finishTweens() {
-  // Completions may start new tweens here: those stay.
-  const std::vector<int32_t> keys = std::move(tweens_);
-  tweens_.clear();
-  for (int32_t key : keys) CTweenRegistry::instance().finishTween(key);
-}
+void CVelmoraLayer::finishTweens() { CTweenRegistry::instance().finishTweens(tweens_); }
 
 bool CVelmoraLayer::isTweening() const {
   const CTweenRegistry& registry = CTweenRegistry::instance();
