@@ -10,7 +10,6 @@
 
 #include "app/engine_builder.h"
 #include "app/entry.h"
-#include "script/velmora.h"
 #include "script/velmora_variables.h"
 
 namespace {

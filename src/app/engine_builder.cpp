@@ -2,29 +2,40 @@
 
 #include "app/main_window.h"
 #include "display/display_module.h"
-#include "display/tween_registry.h"
+#include "display/timing_module.h"
+#include "platform/ui.h"
 #include "render/png_writer.h"
-#include "script/velmora.h"
 #include "sound/sound_module.h"
+#include "storage/game_text.h"
 #include "text/text_module.h"
+
+extern const char* const kStartupErrorCaption;
 
 namespace {
 
-// Every subsystem's module, in the order they are installed. A new
-// subsystem adds its module here.
-constexpr TEngineModule kModules[] = {
-    installDisplayModule,
-    installTextModule,
-    installSoundModule,
+// Every subsystem's module. A new subsystem adds its module here; the
+// engine installs each after the modules whose services it needs.
+const CEngineModule* const kModules[] = {
+    &kTimingModule,
+    &kDisplayModule,
+    &kTextModule,
+    &kSoundModule,
 };
+
+std::vector<CEngineModule> engineModules() {
+  std::vector<CEngineModule> modules;
+  for (const CEngineModule* module : kModules) modules.push_back(*module);
+  return modules;
+}
 
 }  // namespace
 
-std::unique_ptr<CVelmora> buildEngine(CMainWindow& window) {
-  auto engine = std::make_unique<CVelmora>(&window);
+std::unique_ptr<IEngine> buildEngine(CMainWindow& window) {
   const CModuleContext context{window.getHandle(), window.input()};
-  for (TEngineModule install : kModules) {
-    if (install(*engine, context)) return nullptr;
+  std::string problem;
+  std::unique_ptr<IEngine> engine = createEngine(&window, engineModules(), context, problem);
+  if (!engine && !problem.empty()) {
+    platform::messageBox("velmora: " + problem, gameText(kStartupErrorCaption), platform::MB_OK);
   }
   return engine;
 }
@@ -32,7 +43,6 @@ std::unique_ptr<CVelmora> buildEngine(CMainWindow& window) {
 EngineParts engineParts() {
   EngineParts parts;
   parts.engineFactory = [](CMainWindow& window) -> std::unique_ptr<IEngineCore> { return buildEngine(window); };
-  parts.tweenUpdate = [](uint32_t now) { CTweenRegistry::instance().update(now); };
   parts.snapshotWriter = [](const std::string& path, const uint32_t* pixels, int width, int height, int pitch) {
     return writePng(path, pixels, width, height, pitch, false);
   };

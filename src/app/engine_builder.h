@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "app/entry.h"
+#include "script/engine.h"
 
 class CMainWindow;
-class CVelmora;
 
 // The engine core for the main window, with every module installed; null
-// when a module cannot start (the window's creation then fails).
-std::unique_ptr<CVelmora> buildEngine(CMainWindow& window);
+// when a module cannot start (the reason shown as a start-up error; the
+// window's creation then fails).
+std::unique_ptr<IEngine> buildEngine(CMainWindow& window);
 
 // The parts runVelmora takes: buildEngine and the PNG snapshot writer.
 EngineParts engineParts();

@@ -148,7 +148,6 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
   int status = kExitOk;
   {
     CMainWindow window(parts.engineFactory);
-    window.setTweenUpdate(parts.tweenUpdate);
     window.fps().setFixedStep(options.fixedStep);
     CHeadlessRunner runner(options, std::move(timeline), window, virtualClock, parts.snapshotWriter);
     window.setFrameObserver(&runner);

@@ -14,7 +14,6 @@ constexpr int kExitUsage = 2;
 // What the executable plugs in from the subsystems above the host.
 struct EngineParts {
   CMainWindow::TEngineFactory engineFactory;  // the engine core (required)
-  CMainWindow::TTweenUpdate tweenUpdate;
   CHeadlessRunner::TSnapshotWriter snapshotWriter;
 };
 

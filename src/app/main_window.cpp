@@ -53,7 +53,6 @@ void CMainWindow::setCaption(const std::string& text) {
 
 void CMainWindow::update() {
   const uint32_t time = fps_->lastMilliseconds();
-  if (tweenUpdate_) tweenUpdate_(time);
   if (!engine_) return;
   if (engine_->state() != IEngineCore::STATE_DIALOG) input_->poll(time);
   engine_->frameStep(time);
@@ -68,6 +67,9 @@ void CMainWindow::render() {
 bool CMainWindow::onMessage(const platform::Message& message, intptr_t* result) {
   CGameWindow::onMessage(message, result);
   using namespace platform;
+  // The engine's listeners (widgets, movies) come first; the end of the
+  // window is the window's own to handle.
+  if (engine_ && message.message != WM_DESTROY && engine_->windowMessage(message)) return false;
   switch (message.message) {
     case WM_DESTROY:
       if (engine_ && engine_->state() != IEngineCore::STATE_QUIT) engine_->onQuit();

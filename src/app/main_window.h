@@ -20,7 +20,6 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
   // window's creation.
   using TEngineFactory = std::function<std::unique_ptr<IEngineCore>(CMainWindow&)>;
   // Advances every registered tween to a frame time.
-  using TTweenUpdate = std::function<void(uint32_t)>;
 
   explicit CMainWindow(TEngineFactory engineFactory) : engineFactory_(std::move(engineFactory)) {}
   ~CMainWindow() override;
@@ -38,7 +37,6 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
   IEngineCore* engine() const { return engine_.get(); }
   CInput* input() const { return input_; }
   bool isScreenSaver() const { return screenSaver_; }
-  void setTweenUpdate(TTweenUpdate update) { tweenUpdate_ = std::move(update); }
 
   // IEngineHost. quit posts the destroy message: the quit path (on-quit
   // call, then the loop ends).
@@ -49,7 +47,6 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
 
  private:
   TEngineFactory engineFactory_;
-  TTweenUpdate tweenUpdate_;
   CInput* input_ = nullptr;
   std::unique_ptr<IEngineCore> engine_;
   bool screenSaver_ = false;

@@ -8,14 +8,14 @@
 #include "render/graphics_renderer.h"
 #include "render/surface.h"
 #include "render/surface_manager.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/game_text.h"
 #include "app/core/ini.h"
 
 namespace {
 
 // The image layer of one frame, or null after logging why not.
-std::shared_ptr<ILayer> buildFrame(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces,
+std::shared_ptr<ILayer> buildFrame(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces,
                                    const CScriptBlock& block) {
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
@@ -41,7 +41,7 @@ std::shared_ptr<ILayer> buildFrame(CVelmora& e, CDisplaySystem& display, CSurfac
   return layer;
 }
 
-void animeCommand(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void animeCommand(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                   bool replay) {
   const std::string mode = block.get("mode");
   const std::string id = block.get("id");
@@ -71,19 +71,19 @@ void animeCommand(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
     animation->setFrame(time, nullptr);
   }
   if (replay) return;
-  auto& recorded = e.layerReplay()[id];
+  auto& recorded = display.layerReplay()[id];
   if (mode == "init") recorded.clear();
   recorded.push_back(block);
 }
 
 }  // namespace
 
-void registerAnimationCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
+void registerAnimationCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
   CDisplaySystem* d = &display;
-  engine.registerCommand("anime", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("anime", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
     animeCommand(e, *d, *surfaces, block, replay);
   });
-  engine.registerCommand("animedel", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("animedel", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
     deleteLayersOf(e, *d, *surfaces, block, replay);
   });
 }

@@ -6,6 +6,6 @@
 
 class CDisplaySystem;
 class CSurfaceManager;
-class CVelmora;
+class CModuleHost;
 
-void registerAnimationCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces);
+void registerAnimationCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces);

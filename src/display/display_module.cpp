@@ -4,22 +4,26 @@
 
 #include "app/core/dynamic_variables.h"
 #include "app/core/input.h"
-#include "display/display_service.h"
 #include "display/animation_commands.h"
+#include "display/display_service.h"
+#include "display/display_state.h"
 #include "display/display_system.h"
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
 #include "display/layer_event_commands.h"
 #include "display/transition_commands.h"
 #include "display/tween_commands.h"
+#include "display/tween_registry.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
 #include "render/image_loaders.h"
 #include "render/memory_surface.h"
 #include "render/surface_manager.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 
-bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
+namespace {
+
+bool install(CModuleHost& host, const CModuleContext& context) {
   if (!context.window) return true;
   auto display = std::make_shared<CDisplaySystem>(*context.window, context.input);
   auto loaders = makeEngineImageLoaders();
@@ -35,18 +39,29 @@ bool installDisplayModule(CVelmora& engine, const CModuleContext& context) {
       [raw] { return raw->getRenderer()->createSurface(); },
       [loaders](ISurface& surface, const std::string& name) { return loaders->loadFile(&surface, name); }, cacheLimit);
 
-  registerLayerCommands(engine, *raw, surfaces);
+  registerLayerCommands(host, *raw, surfaces);
   auto effects = std::make_shared<CEffectLists>();
-  registerTweenCommands(engine, *raw, surfaces, effects);
-  registerAnimationCommands(engine, *raw, surfaces);
-  registerTransitionCommands(engine, *raw, loadPicture);
-  registerLayerEventCommands(engine, *raw);  // before the update that raises the events
-  engine.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
-  engine.services().install(std::shared_ptr<IDisplayService>(std::make_shared<CDisplayService>(display, surfaces, *context.window, effects)));
+  registerTweenCommands(host, *raw, surfaces, effects);
+  registerAnimationCommands(host, *raw, surfaces);
+  registerTransitionCommands(host, *raw, loadPicture);
+  registerLayerEventCommands(host, *raw);  // before the update that raises the events
+  host.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
+  auto service = std::make_shared<CDisplayService>(display, surfaces, *context.window, effects);
+  host.stateParticipants().add(std::make_shared<CDisplayState>(host.interpreter(), *service));
+  host.services().provide<IDisplayService>(service);
+  host.services().provide<CDisplaySystem>(display);
+  host.services().provide<CEffectLists>(effects);
   return false;
 }
 
-CDisplaySystem* displaySystemOf(CVelmora& engine) {
-  auto* service = dynamic_cast<CDisplayService*>(&engine.services().display());
-  return service ? &service->displaySystem() : nullptr;
-}
+}  // namespace
+
+const CEngineModule kDisplayModule{
+    "display",
+    install,
+    {CServiceKey::of<IDisplayService>("the display service"), CServiceKey::of<CDisplaySystem>("the display system"),
+     CServiceKey::of<CEffectLists>("the text effect lists")},
+    {CServiceKey::of<CTweenRegistry>("the tween clock")},
+};
+
+CDisplaySystem* displaySystemOf(const CEngineServices& services) { return services.find<CDisplaySystem>(); }

@@ -1,14 +1,15 @@
 #pragma once
 // The display subsystem's module: the display system for the window, the
-// surface cache, the layer commands, the per-frame update and the var
-// command's screen and layer answers.
+// surface cache, the layer commands, the per-frame update, the layer
+// records of a game's state and the var command's screen and layer
+// answers. It needs a window and the tween clock.
 
 #include "script/engine_module.h"
 
 class CDisplaySystem;
+class CEngineServices;
 
-// True when the display cannot be made (no window, or no renderer for it).
-[[nodiscard]] bool installDisplayModule(CVelmora& engine, const CModuleContext& context);
+extern const CEngineModule kDisplayModule;
 
 // The display system of an engine that has the module; null otherwise.
-CDisplaySystem* displaySystemOf(CVelmora& engine);
+CDisplaySystem* displaySystemOf(const CEngineServices& services);

@@ -20,6 +20,8 @@ void CDisplayService::resetScene() {
   surfaces_->clear();
 }
 
+void CDisplayService::showBackPage() { display_->commitScene(); }
+
 bool CDisplayService::layerFinished(const std::string& layer) {
   const auto* node = dynamic_cast<const CVelmoraLayer*>(display_->getRoot().find(layer).get());
   return !node || (!node->isTweening() && !node->attachedState());

@@ -29,7 +29,11 @@ class CDisplayService : public IDisplayService {
   void render() override;
   void resize() override;
   bool usesSoftwareRenderer() const override;
-  void resetScene() override;
+  // A new empty scene: every layer of the old one is gone and the caches
+  // are emptied.
+  void resetScene();
+  // The page the scripts built becomes the one shown.
+  void showBackPage();
   bool layerFinished(const std::string& layer) override;
   bool hasTransition() override;
   void finishTransition() override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/core/matrix_2d.h"
+#include "display/layer_replay.h"
 #include "display/screen_fit.h"
 #include "display/transition.h"
 
@@ -69,6 +70,8 @@ class CDisplaySystem {
   // flip: the back page becomes the front page now.
   void commitScene() { transition_.commit(); }
   CTransition& transition() { return transition_; }
+  // The commands that built each layer, which the layer commands keep.
+  CLayerReplay& layerReplay() { return layerReplay_; }
   const std::shared_ptr<CVelmoraLayer>& getRootPointer() const { return root_; }
   // Objects drawn over the tree (message layers that are not part of it),
   // in the order added; adding one that is there already does nothing.
@@ -118,4 +121,5 @@ class CDisplaySystem {
   CTransition transition_;
   std::vector<std::shared_ptr<IDisplayObject>> overlays_;
   TMessageLayerFinder messageLayerFinder_;
+  CLayerReplay layerReplay_;
 };

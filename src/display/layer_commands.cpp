@@ -14,7 +14,7 @@
 #include "render/graphics_renderer.h"
 #include "render/image_problem.h"
 #include "render/surface_manager.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/game_text.h"
 #include "storage/text_fields.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 
 // "file(line): [name key=\"value\"] " — how every layer message begins.
-std::string prefix(CVelmora& e, const CScriptBlock& block, const char* key) {
+std::string prefix(IInterpreter& e, const CScriptBlock& block, const char* key) {
   return e.where(block) + "[" + block.name() + " " + key + "=\"" + block.get(key) + "\"] ";
 }
 
@@ -45,7 +45,7 @@ void collectPictures(const CLayerSet& node, std::set<std::shared_ptr<ISurface>>&
   }
 }
 
-void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                   bool replay) {
   const std::string id = block.get("id");
   CVelmoraLayer& root = display.getRoot();
@@ -55,7 +55,7 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
     collectPictures(root, pictures);
     for (const auto& picture : pictures) surfaces.releaseSurface(picture);
     root.clearChildren();
-    if (!replay) e.layerReplay().clear();
+    if (!replay) display.layerReplay().clear();
   } else {
     std::vector<std::string> ids;
     root.collectIds(id, ids);
@@ -69,10 +69,10 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
     }
     root.setChild(id, nullptr);
     if (!replay) {
-      for (const std::string& each : ids) e.layerReplay().erase(each);
+      for (const std::string& each : ids) display.layerReplay().erase(each);
     }
   }
-  if (e.debugMode() != 0) {
+  if (e.logging()) {
     for (const auto& [label, map] : {std::pair{"Active", &surfaces.getActive()}, std::pair{"Cache ", &surfaces.getCache()}}) {
       double bytes = 0;
       std::string names;
@@ -87,7 +87,7 @@ void deleteLayers(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surface
   }
 }
 
-void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                  bool replay) {
   const auto& renderer = display.getRenderer();
   takeImageProblem();  // a reason left from an earlier picture is not this one's
@@ -128,7 +128,7 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
   layer->setAnchorY(layer->getHeight() / 2);
   deleteLayers(e, display, surfaces, block, replay);
   display.getRoot().setChild(block.get("id"), std::make_shared<CVelmoraLayer>(renderer, layer));
-  if (!replay) e.layerReplay()[block.get("id")] = {block};
+  if (!replay) display.layerReplay()[block.get("id")] = {block};
 }
 
 void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
@@ -160,8 +160,8 @@ void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
 }
 
 // lyprop merges into the first recorded lyprop of the id, else is appended.
-void recordProperties(CVelmora& e, const CScriptBlock& block) {
-  auto& list = e.layerReplay()[block.get("id")];
+void recordProperties(CDisplaySystem& display, const CScriptBlock& block) {
+  auto& list = display.layerReplay()[block.get("id")];
   for (CScriptBlock& recorded : list) {
     if (recorded.name() != "lyprop") continue;
     for (const auto& [key, value] : block.parameters()) recorded.set(key, value);
@@ -170,7 +170,7 @@ void recordProperties(CVelmora& e, const CScriptBlock& block) {
   list.push_back(block);
 }
 
-void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& block, bool replay) {
+void setProperties(IInterpreter& e, CDisplaySystem& display, const CScriptBlock& block, bool replay) {
   const std::string id = block.get("id");
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
   CLayerSet* target = layer.get();
@@ -179,7 +179,7 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
     // A message layer's text layer: on no page, so changed at once.
     if (std::shared_ptr<IDisplayObject> text = display.findMessageLayer(id.substr(1))) {
       applyProperties(*text, block);
-      if (!replay) recordProperties(e, block);
+      if (!replay) recordProperties(display, block);
       return;
     }
   }
@@ -194,7 +194,7 @@ void setProperties(CVelmora& e, CDisplaySystem& display, const CScriptBlock& blo
   if (auto* node = dynamic_cast<CVelmoraLayer*>(target); node && block.has("alpha")) {
     node->setRestoreAlpha(leadingInteger(block.get("alpha")));
   }
-  if (!replay) recordProperties(e, block);
+  if (!replay) recordProperties(display, block);
 }
 
 // Rewrites every pixel of a four-byte image in place; grey images are left.
@@ -207,7 +207,7 @@ void editPixels(ISurface& image, TEdit edit) {
   }
 }
 
-void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void editLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                bool replay) {
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(block.get("id"));
   if (!layer) {
@@ -254,40 +254,40 @@ void editLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, 
       for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] * c[i] >> 8);
     });
   }
-  if (!replay) e.layerReplay()[block.get("id")].push_back(block);
+  if (!replay) display.layerReplay()[block.get("id")].push_back(block);
 }
 
 }  // namespace
 
-void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
+void registerLayerCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
   CDisplaySystem* d = &display;
-  engine.registerCommand("lyc", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("lyc", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
     createLayer(e, *d, *surfaces, block, replay);
   });
-  engine.registerCommand("lydel", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("lydel", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
     deleteLayers(e, *d, *surfaces, block, replay);
   });
   engine.registerCommand("lyprop",
-                         [d](CVelmora& e, const CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
-  engine.registerCommand("lyedit", [d, surfaces](CVelmora& e, const CScriptBlock& block, bool replay) {
+                         [d](IInterpreter& e, const CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
+  engine.registerCommand("lyedit", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
     editLayer(e, *d, *surfaces, block, replay);
   });
-  engine.registerCommand("lydrag", [d](CVelmora& e, const CScriptBlock& block, bool) {
+  engine.registerCommand("lydrag", [d](IInterpreter& e, const CScriptBlock& block, bool) {
     std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
     if (!layer) e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
-  engine.registerCommand("flip", [d](CVelmora&, const CScriptBlock&, bool) { d->commitScene(); });
+  engine.registerCommand("flip", [d](IInterpreter&, const CScriptBlock&, bool) { d->commitScene(); });
 }
 
 // What the animation, tween and transition commands share with these.
-std::string layerMessagePrefix(CVelmora& e, const CScriptBlock& block, const char* key) {
+std::string layerMessagePrefix(IInterpreter& e, const CScriptBlock& block, const char* key) {
   return prefix(e, block, key);
 }
 int percentToScale(int percent) { return scaleFromPercent(percent); }
 void applyLayerProperties(IDisplayObject& target, const CScriptBlock& block) { applyProperties(target, block); }
-void deleteLayersOf(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                     bool replay) {
   deleteLayers(e, display, surfaces, block, replay);
 }
-void recordLayerProperties(CVelmora& e, const CScriptBlock& block) { recordProperties(e, block); }
+void recordLayerProperties(CDisplaySystem& display, const CScriptBlock& block) { recordProperties(display, block); }

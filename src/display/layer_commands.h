@@ -8,22 +8,23 @@
 #include <string>
 
 class CDisplaySystem;
+class CModuleHost;
+class IInterpreter;
 class CScriptBlock;
 class CSurfaceManager;
-class CVelmora;
 class IDisplayObject;
 
-void registerLayerCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces);
+void registerLayerCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces);
 
 // Shared with the animation, tween and transition commands:
 // "file(line): [name key=\"value\"] ", how every layer message begins.
-std::string layerMessagePrefix(CVelmora& e, const CScriptBlock& block, const char* key);
+std::string layerMessagePrefix(IInterpreter& e, const CScriptBlock& block, const char* key);
 // Script percent to 16.16 fixed point, truncating.
 int percentToScale(int percent);
 // The display properties of lyprop (left ... layermode) present in block.
 void applyLayerProperties(IDisplayObject& target, const CScriptBlock& block);
 // lydel of block's id.
-void deleteLayersOf(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
+void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                     bool replay);
 // Merges a lyprop command into the layer replay of its id.
-void recordLayerProperties(CVelmora& e, const CScriptBlock& block);
+void recordLayerProperties(CDisplaySystem& display, const CScriptBlock& block);

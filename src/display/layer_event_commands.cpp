@@ -8,7 +8,7 @@
 #include "display/display_system.h"
 #include "display/velmora_layer.h"
 #include "script/handler_tag.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int kindOf(const std::string& name) {
 
 bool isOn(const CScriptBlock& block, const char* key) { return block.has(key) && block.get(key) != "0"; }
 
-ILayer::THandler makeHandler(CVelmora& engine, const std::shared_ptr<CEventFlags>& flags, int kind,
+ILayer::THandler makeHandler(IInterpreter& engine, const std::shared_ptr<CEventFlags>& flags, int kind,
                              const CScriptBlock& block) {
   CScriptBlock tag = handlerTag(engine, block);
   // A layer handler jumps unless it asks for a call.
@@ -41,7 +41,7 @@ ILayer::THandler makeHandler(CVelmora& engine, const std::shared_ptr<CEventFlags
     if (kind == ILayer::EVENT_ROLLOVER) handled = &flags->rolloverHandled;
   }
   const std::string place = engine.where(block);
-  CVelmora* e = &engine;
+  IInterpreter* e = &engine;
   // The flags live as long as any handler that uses them.
   return [e, flags, handled, tag = std::move(tag), place]() {
     if (handled) {
@@ -63,7 +63,7 @@ void forgetLyevents(std::vector<CScriptBlock>& list, const std::string& type, TM
              list.end());
 }
 
-void lyevent(CVelmora& e, CDisplaySystem& display, const std::shared_ptr<CEventFlags>& flags,
+void lyevent(IInterpreter& e, CDisplaySystem& display, const std::shared_ptr<CEventFlags>& flags,
              const CScriptBlock& block, bool replay) {
   const std::string id = block.get("id");
   const std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
@@ -72,7 +72,7 @@ void lyevent(CVelmora& e, CDisplaySystem& display, const std::shared_ptr<CEventF
   if (!layer || kind < 0) return;
   const std::string mode = block.get("mode");
   const bool wrapsImage = layer->getKind() == CLayerSet::KIND_LAYER;
-  auto& recorded = e.layerReplay()[id];
+  auto& recorded = display.layerReplay()[id];
   const auto any = [](const CScriptBlock&) { return true; };
   if (mode == "init" || mode == "reset") {
     layer->setHandler(kind, mode == "init" ? makeHandler(e, flags, kind, block) : ILayer::THandler());
@@ -90,26 +90,26 @@ void lyevent(CVelmora& e, CDisplaySystem& display, const std::shared_ptr<CEventF
 
 }  // namespace
 
-void registerLayerEventCommands(CVelmora& engine, CDisplaySystem& display) {
+void registerLayerEventCommands(CModuleHost& engine, CDisplaySystem& display) {
   auto flags = std::make_shared<CEventFlags>();
   engine.frameParticipants().add(FramePhase::Display, [flags](uint32_t) { *flags = CEventFlags{}; });
   CDisplaySystem* d = &display;
   for (int kind = 0; kind < ILayer::EVENT_KIND_COUNT; ++kind) {
     const std::string name = kKindNames[kind];
-    engine.registerCommand("seton" + name, [d, flags, kind](CVelmora& e, const CScriptBlock& block, bool replay) {
+    engine.registerCommand("seton" + name, [d, flags, kind](IInterpreter& e, const CScriptBlock& block, bool replay) {
       const std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
       if (!layer) return;
       layer->setHandler(kind, makeHandler(e, flags, kind, block));
-      if (!replay) e.layerReplay()[block.get("id")].push_back(block);
+      if (!replay) d->layerReplay()[block.get("id")].push_back(block);
     });
-    engine.registerCommand("delon" + name, [d, kind](CVelmora& e, const CScriptBlock& block, bool replay) {
+    engine.registerCommand("delon" + name, [d, kind](IInterpreter&, const CScriptBlock& block, bool replay) {
       const std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
       if (!layer) return;
       layer->setHandler(kind, ILayer::THandler());
-      if (!replay) e.layerReplay()[block.get("id")].push_back(block);
+      if (!replay) d->layerReplay()[block.get("id")].push_back(block);
     });
   }
-  engine.registerCommand("lyevent", [d, flags](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("lyevent", [d, flags](IInterpreter& e, const CScriptBlock& block, bool replay) {
     lyevent(e, *d, flags, block, replay);
   });
 }

@@ -8,6 +8,6 @@
 // must be installed before the display's update.
 
 class CDisplaySystem;
-class CVelmora;
+class CModuleHost;
 
-void registerLayerEventCommands(CVelmora& engine, CDisplaySystem& display);
+void registerLayerEventCommands(CModuleHost& engine, CDisplaySystem& display);

@@ -6,7 +6,7 @@
 #include "display/layer_messages.h"
 #include "render/pixel_format.h"
 #include "render/surface.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/game_text.h"
 #include "app/core/ini.h"
 
@@ -15,13 +15,13 @@ namespace {
 // After a cross-fade or a wipe starts: input "0" (and "2" while not
 // skipping) waits without reading input; otherwise a click or skipping
 // ends the transition at once.
-void waitForTransition(CVelmora& e, const CScriptBlock& block) {
+void waitForTransition(IInterpreter& e, const CScriptBlock& block) {
   const std::string input = block.get("input");
   const bool ignoreInput = block.has("input") && (input == "0" || (input == "2" && !e.isSkipping()));
-  e.setState(ignoreInput ? CVelmora::STATE_WAIT : CVelmora::STATE_TRANSITION);
+  e.setState(ignoreInput ? IInterpreter::STATE_WAIT : IInterpreter::STATE_TRANSITION);
 }
 
-void transCommand(CVelmora& e, CDisplaySystem& display,
+void transCommand(IInterpreter& e, CDisplaySystem& display,
                   const std::function<std::shared_ptr<ISurface>(const std::string&)>& loadRule,
                   const CScriptBlock& block) {
   const std::string type = block.get("type");
@@ -29,8 +29,7 @@ void transCommand(CVelmora& e, CDisplaySystem& display,
   const int32_t time = leadingInteger(block.get("time"));
   if (type == "0") {
     transition.commit();
-    e.caret().deadline = e.frameTime() ? e.frameTime() : 1;
-    e.setState(CVelmora::STATE_WAIT);
+    e.waitForNextFrame();
   } else if (type == "1") {
     transition.startFade(time);
     waitForTransition(e, block);
@@ -51,15 +50,16 @@ void transCommand(CVelmora& e, CDisplaySystem& display,
 
 }  // namespace
 
-void registerTransitionCommands(CVelmora& engine, CDisplaySystem& display,
+void registerTransitionCommands(CModuleHost& engine, CDisplaySystem& display,
                                 std::function<std::shared_ptr<ISurface>(const std::string&)> loadRule) {
   CDisplaySystem* d = &display;
   // A transition that ends by itself lets the waiting script go on.
-  display.transition().setOnEnd([&engine] {
-    const int32_t state = engine.state();
-    if (state == CVelmora::STATE_TRANSITION || state == CVelmora::STATE_WAIT) engine.resume();
+  IInterpreter& interpreter = engine.interpreter();
+  display.transition().setOnEnd([&interpreter] {
+    const int32_t state = interpreter.state();
+    if (state == IInterpreter::STATE_TRANSITION || state == IInterpreter::STATE_WAIT) interpreter.resume();
   });
-  engine.registerCommand("trans", [d, loadRule](CVelmora& e, const CScriptBlock& block, bool) {
+  engine.registerCommand("trans", [d, loadRule](IInterpreter& e, const CScriptBlock& block, bool) {
     transCommand(e, *d, loadRule, block);
   });
 }

@@ -7,8 +7,8 @@
 
 class CDisplaySystem;
 class ISurface;
-class CVelmora;
+class CModuleHost;
 
 // loadRule reads a rule picture into a new surface (null when it cannot).
-void registerTransitionCommands(CVelmora& engine, CDisplaySystem& display,
+void registerTransitionCommands(CModuleHost& engine, CDisplaySystem& display,
                                 std::function<std::shared_ptr<ISurface>(const std::string&)> loadRule);

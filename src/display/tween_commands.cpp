@@ -11,7 +11,7 @@
 #include "display/tween_queue.h"
 #include "display/tween_registry.h"
 #include "display/velmora_layer.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/game_text.h"
 #include "app/core/ini.h"
 
@@ -70,7 +70,7 @@ class CTweenCommands {
 
   // The target at id: a layer, "!" for the root, or ~name for a message
   // layer; empty after logging.
-  CTweenTarget target(CVelmora& e, const CScriptBlock& block) {
+  CTweenTarget target(IInterpreter& e, const CScriptBlock& block) {
     const std::string id = block.get("id");
     CTweenTarget found;
     found.layer =
@@ -106,7 +106,7 @@ class CTweenCommands {
     CTweenRegistry::instance().finishTweens(messageLayerTweens_[target.messageLayer]);
   }
 
-  void lytween(CVelmora& e, const CScriptBlock& block, bool replay) {
+  void lytween(IInterpreter& e, const CScriptBlock& block, bool replay) {
     const CTweenTarget layer = target(e, block);
     if (!layer) return;
     const int param = paramFromName(block.get("param"));
@@ -134,9 +134,9 @@ class CTweenCommands {
     const bool deleting = isOn(block, "delete");
     if (isOn(block, "sync")) {
       tween->setCompletion([&e] {
-        if (e.state() == CVelmora::STATE_WAIT) e.resume();
+        if (e.state() == IInterpreter::STATE_WAIT) e.resume();
       });
-      e.setState(CVelmora::STATE_WAIT);
+      e.setState(IInterpreter::STATE_WAIT);
     } else if (deleting) {
       CDisplaySystem* display = &display_;
       std::shared_ptr<CSurfaceManager> surfaces = surfaces_;
@@ -152,7 +152,7 @@ class CTweenCommands {
     }
     if (replay) return;
     if (loops == -1 || yoyos == -1 || deleting) {
-      e.layerReplay()[block.get("id")].push_back(block);
+      display_.layerReplay()[block.get("id")].push_back(block);
       return;
     }
     // Loading restores the state the tween ends in.
@@ -160,16 +160,16 @@ class CTweenCommands {
     end.setName("lyprop");
     end.set("id", block.get("id"));
     end.set(block.get("param"), block.get(loops == 0 && yoyos % 2 != 0 ? "from" : "to"));
-    recordLayerProperties(e, end);
+    recordLayerProperties(display_, end);
   }
 
-  void lytweendel(CVelmora& e, const CScriptBlock& block, bool replay) {
+  void lytweendel(IInterpreter& e, const CScriptBlock& block, bool replay) {
     const CTweenTarget layer = target(e, block);
     if (!layer) return;
     finish(layer);
     if (replay) return;
-    auto found = e.layerReplay().find(block.get("id"));
-    if (found == e.layerReplay().end()) return;
+    auto found = display_.layerReplay().records().find(block.get("id"));
+    if (found == display_.layerReplay().records().end()) return;
     std::erase_if(found->second, [](const CScriptBlock& recorded) { return recorded.name() == "lytween"; });
   }
 
@@ -184,11 +184,11 @@ class CTweenCommands {
     set_ = CTweenSet{};
   }
 
-  void scetween(CVelmora& e, const CScriptBlock& block) {
+  void scetween(const ITextService& text, const CScriptBlock& block) {
     const std::string mode = block.get("mode");
     if (mode != "init" && mode != "add") return;
     const std::string type = block.get("type");
-    CEffectLists::TList* list = effects_->list(e.modes().currentMessageLayer, type);
+    CEffectLists::TList* list = effects_->list(text.currentMessageLayer(), type);
     if (!list) return;
     if (mode == "init") {
       list->clear();
@@ -223,21 +223,25 @@ class CTweenCommands {
 
 }  // namespace
 
-void registerTweenCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
+void registerTweenCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
                            std::shared_ptr<CEffectLists> effects) {
   auto commands = std::make_shared<CTweenCommands>(display, std::move(surfaces), std::move(effects));
-  engine.registerCommand("lytween", [commands](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("lytween", [commands](IInterpreter& e, const CScriptBlock& block, bool replay) {
     commands->lytween(e, block, replay);
   });
-  engine.registerCommand("lytweendel", [commands](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("lytweendel", [commands](IInterpreter& e, const CScriptBlock& block, bool replay) {
     commands->lytweendel(e, block, replay);
   });
-  engine.registerCommand("tweenset", [commands](CVelmora&, const CScriptBlock&, bool) { commands->openSet(); });
-  engine.registerCommand("/tweenset", [commands](CVelmora&, const CScriptBlock&, bool) { commands->closeSet(); });
-  engine.registerCommand("scetween",
-                         [commands](CVelmora& e, const CScriptBlock& block, bool) { commands->scetween(e, block); });
+  engine.registerCommand("tweenset", [commands](IInterpreter&, const CScriptBlock&, bool) { commands->openSet(); });
+  engine.registerCommand("/tweenset", [commands](IInterpreter&, const CScriptBlock&, bool) { commands->closeSet(); });
+  // Asked when each command runs: the text module may be installed later.
+  const CEngineServices* services = &engine.services();
+  engine.registerCommand("scetween", [commands, services](IInterpreter&, const CScriptBlock& block, bool) {
+    commands->scetween(services->text(), block);
+  });
   // The message layer shows or hides itself with its show or hide list.
-  engine.registerCommand("scein", [](CVelmora& e, const CScriptBlock&, bool) { e.services().text().playShowEffect(true); });
+  engine.registerCommand("scein",
+                         [services](IInterpreter&, const CScriptBlock&, bool) { services->text().playShowEffect(true); });
   engine.registerCommand("sceout",
-                         [](CVelmora& e, const CScriptBlock&, bool) { e.services().text().playShowEffect(false); });
+                         [services](IInterpreter&, const CScriptBlock&, bool) { services->text().playShowEffect(false); });
 }

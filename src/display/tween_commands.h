@@ -5,9 +5,9 @@
 class CDisplaySystem;
 class CEffectLists;
 class CSurfaceManager;
-class CVelmora;
+class CModuleHost;
 
 #include <memory>
 
-void registerTweenCommands(CVelmora& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
+void registerTweenCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
                            std::shared_ptr<CEffectLists> effects);

@@ -33,9 +33,9 @@ std::optional<std::string> soundId(const CScriptBlock& block) {
 
 }  // namespace
 
-CScriptBlock handlerTag(const CVelmora& engine, const CScriptBlock& block) {
+CScriptBlock handlerTag(const IInterpreter& interpreter, const CScriptBlock& block) {
   CScriptBlock tag = block;
-  if (tag.has("label") && !tag.has("file")) tag.set("file", engine.caret().file);
+  if (tag.has("label") && !tag.has("file")) tag.set("file", interpreter.currentFile());
   return tag;
 }
 

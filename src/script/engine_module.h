@@ -1,12 +1,18 @@
 #pragma once
-// A subsystem's one way into the engine core. Its install step registers,
-// together, its commands, its service (engine_services.h, which carries
-// its var-command answers), its per-frame work and its listeners; the
-// engine builder runs every module's install in order. True = failed: the
-// engine cannot start.
+// A subsystem's one way into the engine. A module is declared once: its
+// name, the services it provides and those it needs (by type), and its
+// install step, which registers together its commands, its services, its
+// per-frame work, its part in the game's state (state_participant.h) and
+// its listeners. The engine builder installs every module after those it
+// needs and refuses to start, naming the module and the service, when a
+// need is never met. True = failed: the engine cannot start.
+
+#include <string>
+#include <typeindex>
+#include <vector>
 
 class CInput;
-class CVelmora;
+class CModuleHost;
 namespace platform {
 class CPlatformWindow;
 }
@@ -17,4 +23,22 @@ struct CModuleContext {
   CInput* input = nullptr;                      // null: no input
 };
 
-using TEngineModule = bool (*)(CVelmora& engine, const CModuleContext& context);
+// A service by its type, with the words that name it in a message.
+struct CServiceKey {
+  std::type_index type;
+  const char* name;
+
+  template <class T>
+  static CServiceKey of(const char* name) {
+    return CServiceKey{std::type_index(typeid(T)), name};
+  }
+};
+
+using TModuleInstall = bool (*)(CModuleHost& host, const CModuleContext& context);
+
+struct CEngineModule {
+  const char* name;
+  TModuleInstall install;
+  std::vector<CServiceKey> provides;
+  std::vector<CServiceKey> needs;
+};

@@ -46,9 +46,10 @@ class ITextService {
   virtual bool openBacklog() { return false; }
   virtual void closeBacklog() {}
   virtual bool backlogScrolledPastNewest() { return false; }
-  // The engine initialises its script state (start and reset): the styles
-  // and font stacks start anew; `encoding` is the game's.
-  virtual void resetState(int /*encoding*/) {}
+  // The message layer text goes to ("" before any is chosen).
+  virtual std::string currentMessageLayer() const { return ""; }
+  // Whether the hide key may hide the message layers.
+  virtual bool hideAllowed() const { return false; }
 
   // The var command's answers (see var_info.h for their meaning).
   virtual std::optional<std::pair<std::int32_t, std::int32_t>> messageLayerSize() { return std::nullopt; }
@@ -76,9 +77,6 @@ class IDisplayService {
   // Keeps the picture shown last over the screen and fades it out over ms
   // as the current transition (reset).
   virtual void freezePicture(int32_t /*ms*/) {}
-  // A new empty scene: every layer of the old one is gone and the caches
-  // are emptied (the engine's initialisation on reset).
-  virtual void resetScene() {}
   // Shows or hides the layer with this id; nothing when there is none.
   virtual void setLayerVisible(const std::string& /*id*/, bool /*visible*/) {}
 
@@ -94,8 +92,8 @@ class ISoundService {
   virtual ~ISoundService() = default;
   virtual bool isPlaying(const std::string& /*sound*/) { return false; }
   // Keeps command with the playing sound: the effect with this id, or the
-  // music without one. When that sound ends the sound module raises it
-  // with CVelmora::runEventCommand. An empty command removes the handler;
+  // music without one. When that sound ends the sound module runs it as
+  // the interpreter runs stored commands. An empty command removes the handler;
   // a sound that is not playing (every sound, here) is left alone.
   virtual void setFinishCommand(const std::optional<std::string>& /*id*/, const CScriptBlock& /*command*/) {}
 

@@ -8,13 +8,14 @@
 #include <vector>
 
 enum class FramePhase : int {
-  Releases = 0,      // objects whose release was put off
-  Display = 1,       // the layer tree's update
-  Sound = 2,         // the sound managers and their buffers
-  DebugChannel = 3,  // the in-memory log sent, the channel polled
-  DebugServer = 4,
-  Volume = 5,        // the sound volumes follow their variables
-  ScriptHandler = 6, // the Lua frame handler
+  Tweens = 0,        // every tween advanced to the frame time
+  Releases = 1,      // objects whose release was put off
+  Display = 2,       // the layer tree's update
+  Sound = 3,         // the sound managers and their buffers
+  DebugChannel = 4,  // the in-memory log sent, the channel polled
+  DebugServer = 5,
+  Volume = 6,        // the sound volumes follow their variables
+  ScriptHandler = 7, // the Lua frame handler
 };
 
 class CFrameParticipants {

@@ -35,11 +35,11 @@ using Role = CVelmoraKeyConfig::Role;
 void CVelmora::frameStep(uint32_t time) {
   frameTime_ = time;
   commandsThisFrame_ = 0;
-  frameParticipants_.run(time);
+  modules_.frameParticipants().run(time);
   runHandlerCalls();
   modeKeys();
-  ITextService& text = services_.text();
-  IDisplayService& display = services_.display();
+  ITextService& text = services().text();
+  IDisplayService& display = services().display();
 
   for (;;) {
     switch (caret_.state) {
@@ -117,7 +117,7 @@ void CVelmora::modeKeys() {
 // once (a key-push handler took over).
 bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
   const int32_t state = caret_.state;
-  ITextService& text = services_.text();
+  ITextService& text = services().text();
   if (state == STATE_CLICK_WAIT || state == STATE_STOPPED) {
     CInput& input = CInput::instance();
     for (const auto& [key, command] : keyPushHandlers_) {
@@ -154,7 +154,7 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
           return false;
         }
       }
-      if ((modes_.hideAllowed && keyConfig_->isRoleTriggered(Role::ROLE_HIDE)) || modes_.hideRequest) {
+      if ((services().text().hideAllowed() && keyConfig_->isRoleTriggered(Role::ROLE_HIDE)) || modes_.hideRequest) {
         modes_.hideRequest = false;
         setState(STATE_HIDDEN);
         text.hideMessageLayers();
@@ -205,7 +205,7 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
   if (caret_.deadline != 0 && passed(caret_.deadline, time)) {
     bool voicePlaying = false;
     if (autoMode_) {
-      for (const std::string& voice : modes_.voices) voicePlaying = voicePlaying || services_.sound().isPlaying(voice);
+      for (const std::string& voice : modes_.voices) voicePlaying = voicePlaying || services().sound().isPlaying(voice);
     }
     if (!voicePlaying) {
       setState(STATE_RUNNING);
@@ -213,8 +213,8 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
     }
   }
   const bool waitOver = (caret_.waitTextAppear && appeared) || (caret_.waitTextFinish && text.textFinished()) ||
-                        (caret_.waitSound && !services_.sound().isPlaying(caret_.sound)) ||
-                        (caret_.waitLayer && services_.display().layerFinished(caret_.layer));
+                        (caret_.waitSound && !services().sound().isPlaying(caret_.sound)) ||
+                        (caret_.waitLayer && services().display().layerFinished(caret_.layer));
   if (waitOver) {
     setState(STATE_RUNNING);
     return false;
@@ -229,17 +229,17 @@ void CVelmora::setState(int32_t state) {
   switch (state) {
     case STATE_RUNNING:
       caret_.clearWait();
-      services_.text().removeClickGlyph();
+      services().text().removeClickGlyph();
       break;
     case STATE_CLICK_WAIT:
     case STATE_STOPPED:
       if (!isSkipping()) {
-        if (modes_.autosaveMode == 2) services_.save().writeAutosave();
-        services_.save().writeGlobals(false);
+        if (modes_.autosaveMode == 2) services().save().writeAutosave();
+        services().save().writeGlobals(false);
       }
       break;
     case STATE_QUITTING:
-      services_.save().writeGlobals(true);
+      services().save().writeGlobals(true);
       break;
     case STATE_HIDDEN:
       raiseEvent(EVENT_HIDE_IN);
@@ -293,8 +293,8 @@ void CVelmora::setAutoMode(bool on, bool forced) {
   if (on == autoMode_) return;
   if (on && !forced && !modes_.autoModeAllowed) return;
   autoMode_ = on;
-  const auto indicator = modes_.indicatorLayers.find(modes_.currentMessageLayer);
-  if (indicator != modes_.indicatorLayers.end()) services_.display().setLayerVisible(indicator->second, on);
+  const auto indicator = modes_.indicatorLayers.find(services().text().currentMessageLayer());
+  if (indicator != modes_.indicatorLayers.end()) services().display().setLayerVisible(indicator->second, on);
   variables_.setInt("s.status.automode", on ? 1 : 0);
   if (!on && caret_.state == STATE_CLICK_WAIT) caret_.deadline = 0;
   raiseEvent(on ? EVENT_AUTOMODE_IN : EVENT_AUTOMODE_OUT);
@@ -330,7 +330,7 @@ void CVelmora::setSkipAllowed(bool allowed) {
 }
 
 void CVelmora::startTextAppearance() {
-  services_.text().startAppearance(isSkipping());
+  services().text().startAppearance(isSkipping());
 }
 
 void CVelmora::setAlreadyReadStatus(int32_t value) {

@@ -4,8 +4,8 @@
 
 #include "script/script_block.h"
 
-class CVelmora;
+class IInterpreter;
 
 // block as it will be run: a label without a file means the label in the
 // file that attached it, so the file is written in.
-CScriptBlock handlerTag(const CVelmora& engine, const CScriptBlock& block);
+CScriptBlock handlerTag(const IInterpreter& interpreter, const CScriptBlock& block);

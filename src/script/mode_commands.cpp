@@ -56,8 +56,7 @@ void execCommand(CVelmora& e, const CScriptBlock& block, bool) {
                                          : nullptr;
   if (request) {
     *request = true;
-    e.caret().deadline = e.frameTime() ? e.frameTime() : 1;
-    e.setState(CVelmora::STATE_WAIT);
+    e.waitForNextFrame();
   } else if (command == "automode") {
     e.setAutoMode(true, true);
   } else if (command == "skip") {
@@ -70,8 +69,9 @@ void execCommand(CVelmora& e, const CScriptBlock& block, bool) {
 void autoModeCommand(CVelmora& e, const CScriptBlock& block, bool) {
   auto& modes = e.modes();
   e.setAutoModeAllowed(!isZero(block, "allow"));
-  if (block.has("layer")) modes.indicatorLayers[modes.currentMessageLayer] = block.get("layer");
-  else modes.indicatorLayers.erase(modes.currentMessageLayer);
+  const std::string messageLayer = e.services().text().currentMessageLayer();
+  if (block.has("layer")) modes.indicatorLayers[messageLayer] = block.get("layer");
+  else modes.indicatorLayers.erase(messageLayer);
   if (block.has("stopbyclick")) modes.stopByClick = !isZero(block, "stopbyclick");
   if (block.has("stopbystop")) modes.stopByStop = !isZero(block, "stopbystop");
   if (block.has("syncse")) {

@@ -33,15 +33,22 @@ bool isControlName(const std::string& name) { return !name.empty() && name[0] ==
 
 CVelmora::CVelmora(IEngineHost* host)
     : host_(host ? host : &windowlessHost()),
+      modules_(*this),
       keyConfig_(std::make_unique<CVelmoraKeyConfig>(CInput::instance())),
       random_(makeEngineRandom()),
       eventCommands_(EVENT_COUNT) {
   // String literals in expressions stand between apostrophes.
   variables_.addQuoteCharacter('\'');
   registerCommands();
+  modules_.stateParticipants().add(makeCoreState());
 }
 
 CVelmora::~CVelmora() { flushLogRepeats(); }
+
+void CVelmora::registerCommand(const std::string& name, THandler handler) {
+  modules_.registerCommand(name, [this, handler = std::move(handler)](IInterpreter&, const CScriptBlock& block,
+                                                                       bool replay) { handler(*this, block, replay); });
+}
 
 void CVelmora::registerCommands() {
   registerControlCommands(*this);
@@ -62,7 +69,7 @@ bool CVelmora::initialise() {
   encoding_ = encodingFromCharset(store.getString("ini.Charset"));
   variables_.setEncoding(encoding_);
 
-  services_.text().removeClickGlyph();
+  services().text().removeClickGlyph();
   setAutoModeAllowed(false);
   skipAllowed_ = true;
   commandSkip_ = controlSkip_ = false;
@@ -79,15 +86,24 @@ bool CVelmora::initialise() {
   debugLevel_ = store.getInt("ini.DebugLevel");
   for (CScriptBlock& command : eventCommands_) command = CScriptBlock{};
   keyPushHandlers_.clear();
-  if (initialised_) services_.display().resetScene();
-  initialised_ = true;
-  layerReplay_.clear();
-  services_.text().resetState(encoding_);
+  // Every module's state starts anew: message layers and styles, layers
+  // and their records, the sound records.
+  modules_.stateParticipants().reset();
 
   variables_.setInt("s.bgmvol", 1000);
   variables_.setInt("s.sevol", 1000);
   variables_.setInt("s.automodewait", 1000);
-  services_.save().loadGlobals();
+  services().save().loadGlobals();
+  setSystemVariables();
+
+  std::string name = boot;
+  if (loadScript(name)) return true;
+  caret_.file = name;
+  return false;
+}
+
+void CVelmora::setSystemVariables() {
+  const CDynamicVariables& store = CDynamicVariables::instance();
   variables_.setInt("s.opengles2capable", store.getBool("OpenGLES2Capable") ? 1 : 0);
   variables_.setInt("s.engineversion", 1825);
   variables_.setInt("s.minimumsupportversion", 1103);
@@ -103,11 +119,6 @@ bool CVelmora::initialise() {
   variables_.setInt("s.status.alreadyread", 0);
   alreadyReadStatus_ = 0;
   variables_.setString("s.builddate", buildDateText());
-
-  std::string name = boot;
-  if (loadScript(name)) return true;
-  caret_.file = name;
-  return false;
 }
 
 bool CVelmora::loadScript(std::string& name) {
@@ -145,7 +156,7 @@ bool CVelmora::jumpTo(const std::string& file, const std::string& label) {
   caret_ = CCaret{};
   caret_.file = name;
   caret_.index = index;
-  services_.text().removeClickGlyph();
+  services().text().removeClickGlyph();
   return false;
 }
 
@@ -168,7 +179,7 @@ bool CVelmora::returnFromCall() {
   if (modes_.rclickMode) {
     if (modes_.rclickDepth == 0) {
       modes_.rclickMode = false;
-      services_.save().writeGlobals(false);
+      services().save().writeGlobals(false);
     } else {
       --modes_.rclickDepth;
     }
@@ -201,7 +212,7 @@ void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated)
 
 void CVelmora::execute(const CScriptBlock& written, bool replay) {
   if (written.name().empty()) return;
-  IScriptBridge& bridge = services_.bridge();
+  IScriptBridge& bridge = services().bridge();
   const bool filtered = !replay && written.line() != -1 && bridge.hasTagFilter();
   // Commands run on a copy with their parameters evaluated; a command with
   // nothing to evaluate, and that no filter may change, runs as written.
@@ -228,7 +239,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
     else if (consumed) return;
   }
 
-  if (const THandler* handler = commands_.find(block.name())) {
+  if (const CModuleHost::THandler* handler = modules_.findCommand(block.name())) {
     (*handler)(*this, block, replay);
     return;
   }
@@ -267,6 +278,22 @@ void CVelmora::advance() {
   execute(block, false);
 }
 
+void CVelmora::runNext(std::vector<CScriptBlock> blocks) {
+  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) caret_.pending.push_front(std::move(*block));
+}
+
+std::string CVelmora::nextCommandName() const {
+  if (!caret_.pending.empty()) return caret_.pending.front().name();
+  const CParsedScript* current = script(caret_.file);
+  const auto index = static_cast<size_t>(caret_.index);
+  return current && caret_.index >= 0 && index < current->blocks.size() ? current->blocks[index].name() : "";
+}
+
+void CVelmora::waitForNextFrame() {
+  caret_.deadline = frameTime_ ? frameTime_ : 1;
+  setState(STATE_WAIT);
+}
+
 int CVelmora::runEventCommand(const CScriptBlock& command) {
   if (command.name().empty()) return 1;
   const bool hasTarget = command.has("file") || command.has("label");
@@ -296,6 +323,7 @@ void CVelmora::log(int level, const std::string& text) {
   flushLogRepeats();
   lastLogLine_ = line;
   writeLog(line);
+  modules_.logLines().notify(level, line);
 }
 
 void CVelmora::flushLogRepeats() {

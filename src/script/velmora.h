@@ -21,51 +21,18 @@
 #include "app/core/engine_core.h"
 #include "app/core/engine_host.h"
 #include "app/core/key_config.h"
-#include "script/command_table.h"
-#include "script/engine_service_set.h"
-#include "script/frame_participants.h"
-#include "script/listener_list.h"
+#include "script/engine.h"
+#include "script/interpreter.h"
 #include "script/log_level.h"
+#include "script/module_host.h"
 #include "script/parsed_script.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 
 class CIni;
 
-class CVelmora : public IEngineCore {
+class CVelmora : public IEngine {
  public:
-  // Interpreter states.
-  enum State : int32_t {
-    STATE_RUNNING = 0,
-    STATE_CLICK_WAIT = 1,
-    STATE_TRANSITION = 2,
-    STATE_STOPPED = 3,
-    STATE_WAIT = 4,
-    STATE_HIDDEN = 5,
-    STATE_BACKLOG = 6,
-    STATE_MOVIE = 7,
-    STATE_HTTP = 8,
-    STATE_DIALOG_OPEN = 9,
-    STATE_RESTORING = 12,
-    STATE_QUITTING = 13,
-  };
-
-  // Event commands, by index.
-  enum Event : int {
-    EVENT_AUTOMODE_IN = 0,
-    EVENT_AUTOMODE_OUT = 1,
-    EVENT_COMMANDSKIP_IN = 2,
-    EVENT_COMMANDSKIP_OUT = 3,
-    EVENT_CONTROLSKIP_IN = 4,
-    EVENT_CONTROLSKIP_OUT = 5,
-    EVENT_HIDE_IN = 6,
-    EVENT_HIDE_OUT = 7,
-    EVENT_BACKLOG_IN = 8,
-    EVENT_BACKLOG_OUT = 9,
-    EVENT_DIRECTION_CHANGE = 10,
-    EVENT_COUNT = 11,
-  };
-
   // The execution position and the conditions of its wait.
   class CCaret : public ISerializable {
    public:
@@ -107,25 +74,22 @@ class CVelmora : public IEngineCore {
   void frameStep(uint32_t time) override;
   int state() const override { return caret_.state; }
   bool isSkipping() const override { return skipAllowed_ && (commandSkip_ || controlSkip_); }
-  void render() override { services_.display().render(); }
-  void onQuit() override { quitListeners_.notify(); }
-  void displayResize() override { services_.display().resize(); }
+  void render() override { services().display().render(); }
+  void onQuit() override { modules_.quitListeners().notify(); }
+  void displayResize() override { services().display().resize(); }
   void toggleFullscreen() override;
-  bool usesSoftwareRenderer() const override { return services_.display().usesSoftwareRenderer(); }
+  bool usesSoftwareRenderer() const override { return services().display().usesSoftwareRenderer(); }
+  bool windowMessage(const platform::Message& message) override { return modules_.windowMessages().offer(message); }
 
-  // What the subsystems' modules installed (engine_module.h).
-  CEngineServices& services() { return services_; }
-  const CEngineServices& services() const { return services_; }
-  CFrameParticipants& frameParticipants() { return frameParticipants_; }
-  // Told when the game is left through the window (close box, Alt+F4).
-  TListenerList<>& quitListeners() { return quitListeners_; }
+  // What the subsystems' modules install into (engine_module.h).
+  CModuleHost& modules() override { return modules_; }
+  CEngineServices& services() { return modules_.services(); }
+  const CEngineServices& services() const { return modules_.services(); }
   IEngineHost& host() const { return *host_; }
-  // The commands that built each layer, by layer id, for save data.
-  std::map<std::string, std::vector<CScriptBlock>>& layerReplay() { return layerReplay_; }
 
-  // The command table.
-  void registerCommand(const std::string& name, THandler handler) { commands_.set(name, std::move(handler)); }
-  bool hasCommand(const std::string& name) const { return commands_.find(name) != nullptr; }
+  // The engine's own commands; a module registers through its host.
+  void registerCommand(const std::string& name, THandler handler);
+  bool hasCommand(const std::string& name) const { return modules_.findCommand(name) != nullptr; }
 
   // Scripts and the position.
   [[nodiscard]] bool loadScript(std::string& name);
@@ -135,27 +99,38 @@ class CVelmora : public IEngineCore {
   // True, after logging the problem at the block, when no further call
   // fits on the call stack.
   bool callStackFull(const CScriptBlock& block);
-  void execute(const CScriptBlock& block, bool replay);
-  int runEventCommand(const CScriptBlock& command);
-  // The handler call of layer events: while a transition or a transient
-  // state (hidden message layers, backlog, movie, dialog, ...) holds the
-  // interpreter the command waits for resume; otherwise it is run at the
-  // start of the frame step's state loop, after every handler raised before
-  // it, so that the handlers of one frame run in the order they were
-  // raised (the topmost layer's first). A missing target is reported with
-  // place ("file(line): ", where the handler was attached).
-  void callHandler(const CScriptBlock& command, const std::string& place);
-  // Runs the handler a script attached to an engine event. Each subsystem
-  // raises its events here when its state changes: the play modes, hide
-  // and the backlog through setState/resume and the mode switches, the
-  // screen direction in the waiting step.
-  int raiseEvent(Event event) { return runEventCommand(eventCommands_[static_cast<size_t>(event)]); }
   // One step of the running state: the next pending or file block.
   void advance();
 
-  // States and modes.
-  void setState(int32_t state);
-  void resume();
+  // IInterpreter.
+  int encoding() const override { return encoding_; }
+  uint32_t frameTime() const override { return frameTime_; }
+  CVelmoraVariables& variables() override { return variables_; }
+  std::mt19937& random() override { return random_; }
+  void setState(int32_t state) override;
+  void resume() override;
+  void waitForNextFrame() override;
+  void runNext(std::vector<CScriptBlock> blocks) override;
+  std::string nextCommandName() const override;
+  void execute(const CScriptBlock& block, bool replay) override;
+  int runEventCommand(const CScriptBlock& command) override;
+  // While a transition or a transient state (hidden message layers,
+  // backlog, movie, dialog, ...) holds the interpreter the command waits
+  // for resume; otherwise it is run at the start of the frame step's state
+  // loop, after every handler raised before it, so that the handlers of one
+  // frame run in the order they were raised (the topmost layer's first). A
+  // missing target is reported with place.
+  void callHandler(const CScriptBlock& command, const std::string& place) override;
+  // Each subsystem raises its events here when its state changes: the play
+  // modes, hide and the backlog through setState/resume and the mode
+  // switches, the screen direction in the waiting step.
+  int raiseEvent(Event event) override { return runEventCommand(eventCommands_[static_cast<size_t>(event)]); }
+  void log(int level, const std::string& text) override;
+  bool logging() const override { return debugMode_ != 0; }
+  const std::string& currentFile() const override { return caret_.file; }
+  std::string where(const CScriptBlock& block) const override;
+
+  // Play modes.
   void setAutoMode(bool on, bool forced = false);
   void setAutoModeAllowed(bool allowed);
   void setCommandSkip(bool on, bool forced = false);
@@ -164,11 +139,9 @@ class CVelmora : public IEngineCore {
   // Starts the appearance of the text printed since the last start.
   void startTextAppearance();
 
-  // The log: written when the debug mode is not 0 and level is at most the
-  // debug level; indented by the call depth. Text in the game encoding.
-  void log(int level, const std::string& text);
-  // The place of a script problem in the current file: "file(line): ".
-  std::string where(const CScriptBlock& block) const;
+  void saveState(CTaggedArchive& archive, bool withBacklog) override;
+  void restoreState(CTaggedArchive& archive) override;
+
   // The log lines kept in debug mode 2.
   const std::string& memoryLog() const { return memoryLog_; }
 
@@ -176,11 +149,7 @@ class CVelmora : public IEngineCore {
   CCaret& caret() { return caret_; }
   const CCaret& caret() const { return caret_; }
   std::deque<CCaret>& callStack() { return callStack_; }
-  CVelmoraVariables& variables() { return variables_; }
   CVelmoraKeyConfig& keyConfig() { return *keyConfig_; }
-  std::mt19937& random() { return random_; }
-  int encoding() const { return encoding_; }
-  uint32_t frameTime() const { return frameTime_; }
   std::vector<std::string>& macroFiles() { return macroFiles_; }
   std::vector<CScriptBlock>& eventCommands() { return eventCommands_; }
   std::map<int32_t, CScriptBlock>& keyPushHandlers() { return keyPushHandlers_; }
@@ -205,10 +174,8 @@ class CVelmora : public IEngineCore {
     bool rclickRequest = false;
     bool hideRequest = false;
     bool backlogRequest = false;
-    bool hideAllowed = false;
     bool backlogEnabled = false;
     int32_t autosaveMode = 0;
-    std::string currentMessageLayer;
   };
   CModeSettings& modes() { return modes_; }
   int32_t debugMode() const { return debugMode_; }
@@ -231,14 +198,16 @@ class CVelmora : public IEngineCore {
   void flushLogRepeats();
   void writeLog(const std::string& line);
   void setAlreadyReadStatus(int32_t value);
+  // The engine's own system variables, set at start and after a load.
+  void setSystemVariables();
+
+  class CCoreState;
+  // The core's own state participant (core_state.cpp).
+  std::shared_ptr<IStateParticipant> makeCoreState();
 
   IEngineHost* host_;
   // Before everything that may hold on to a service, so that it goes last.
-  CEngineServices services_;
-  CFrameParticipants frameParticipants_;
-  TListenerList<> quitListeners_;
-  std::map<std::string, std::vector<CScriptBlock>> layerReplay_;
-  CCommandTable<THandler> commands_;
+  CModuleHost modules_;
   // The evaluated copies of the commands being run, one per nesting depth,
   // kept so that their storage is reused from command to command.
   std::vector<std::unique_ptr<CScriptBlock>> evaluated_;
@@ -273,9 +242,6 @@ class CVelmora : public IEngineCore {
   uint32_t frameTime_ = 0;
   uint64_t commandsThisFrame_ = 0;
   std::chrono::steady_clock::time_point lastQuitCheck_;
-  // The first initialisation finds the scene the display was made with;
-  // later ones (reset) start a new one.
-  bool initialised_ = false;
   int32_t debugMode_ = 0;
   int32_t debugLevel_ = 0;
   std::string memoryLog_;

@@ -4,7 +4,8 @@
 
 #include "app/core/ini.h"
 #include "script/log_level.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
+#include "script/velmora_variables.h"
 #include "sound/sound_messages.h"
 #include "sound/sound_service.h"
 #include "storage/game_text.h"
@@ -14,12 +15,12 @@ namespace {
 
 int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
 
-void reportFile(CVelmora& e, const CScriptBlock& block) {
+void reportFile(IInterpreter& e, const CScriptBlock& block) {
   e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundFileProblemMessage));
 }
 
 // An introduction whose loop part will not follow: it plays once.
-void checkLoopPart(CVelmora& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+void checkLoopPart(IInterpreter& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
   if (manager.continuationMissing(handle)) {
     e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundLoopPartMessage));
   }
@@ -41,7 +42,7 @@ void startMusic(CSoundService& sound, int32_t handle, const CScriptBlock& block,
   if (loop) sound.musicCommand = block;
 }
 
-void playMusic(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void playMusic(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& music = sound.musicManager();
   music.stop(sound.musicHandle(), 0);
   music.stop(sound.previousMusicHandle(), 0);
@@ -56,7 +57,7 @@ void playMusic(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   startMusic(sound, handle, block, number(block, "time"), replay);
 }
 
-void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void crossFade(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& music = sound.musicManager();
   const int32_t time = number(block, "time");
   music.stop(sound.previousMusicHandle(), 0);
@@ -72,7 +73,7 @@ void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   startMusic(sound, handle, block, time, replay);
 }
 
-void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void playEffect(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& effects = sound.effectManager();
   const std::string id = block.get("id");
   effects.stop(sound.effectHandle(id), 0);
@@ -96,32 +97,34 @@ void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bo
 
 }  // namespace
 
-void registerSoundCommands(CVelmora& engine, CSoundService& sound) {
+void registerSoundCommands(CModuleHost& engine, CSoundService& sound) {
   CSoundService* s = &sound;
-  const auto music = [s](CVelmora& e, const CScriptBlock& block, bool replay) { playMusic(e, *s, block, replay); };
+  // The text module keeps a voice with its page; asked when the command runs.
+  const CEngineServices* services = &engine.services();
+  const auto music = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playMusic(e, *s, block, replay); };
   engine.registerCommand("splay", music);
   engine.registerCommand("sfadein", music);
-  const auto stopMusic = [s](CVelmora&, const CScriptBlock& block, bool replay) {
+  const auto stopMusic = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     s->musicManager().stop(s->musicHandle(), number(block, "time"));
     if (!replay) s->musicFlag = false;
   };
   engine.registerCommand("sfadeout", stopMusic);
   engine.registerCommand("sstop", stopMusic);
   engine.registerCommand("sxfade",
-                         [s](CVelmora& e, const CScriptBlock& block, bool replay) { crossFade(e, *s, block, replay); });
-  engine.registerCommand("sfade", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+                         [s](IInterpreter& e, const CScriptBlock& block, bool replay) { crossFade(e, *s, block, replay); });
+  engine.registerCommand("sfade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
     if (!replay) s->musicCommand.set("gain", block.get("gain"));
   });
-  engine.registerCommand("span", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("span", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     s->musicManager().setPan(s->musicHandle(), number(block, "pan"), number(block, "time"));
     if (!replay) s->musicCommand.set("pan", block.get("pan"));
   });
 
-  const auto effect = [s](CVelmora& e, const CScriptBlock& block, bool replay) { playEffect(e, *s, block, replay); };
+  const auto effect = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playEffect(e, *s, block, replay); };
   engine.registerCommand("seplay", effect);
   engine.registerCommand("sefadein", effect);
-  const auto stopEffect = [s](CVelmora&, const CScriptBlock& block, bool replay) {
+  const auto stopEffect = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
@@ -130,14 +133,14 @@ void registerSoundCommands(CVelmora& engine, CSoundService& sound) {
   };
   engine.registerCommand("sefadeout", stopEffect);
   engine.registerCommand("sestop", stopEffect);
-  engine.registerCommand("sefade", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("sefade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
     s->effectManager().setGain(handle, CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
     if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("gain", block.get("gain"));
   });
-  engine.registerCommand("sepan", [s](CVelmora&, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("sepan", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
     const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
@@ -147,12 +150,12 @@ void registerSoundCommands(CVelmora& engine, CSoundService& sound) {
 
   // A voice is an effect that is not played again when a saved game is
   // restored.
-  engine.registerCommand("voice", [s](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("voice", [s, services](IInterpreter& e, const CScriptBlock& block, bool replay) {
     if (replay) return;
     playEffect(e, *s, block, false);
-    e.services().text().recordWithText(block);
+    services->text().recordWithText(block);
   });
-  engine.registerCommand("/voice", [](CVelmora& e, const CScriptBlock& block, bool replay) {
-    if (!replay) e.services().text().recordWithText(block);
+  engine.registerCommand("/voice", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
+    if (!replay) services->text().recordWithText(block);
   });
 }

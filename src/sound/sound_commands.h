@@ -1,7 +1,7 @@
 #pragma once
 // The music, effect and voice commands.
 
+class CModuleHost;
 class CSoundService;
-class CVelmora;
 
-void registerSoundCommands(CVelmora& engine, CSoundService& sound);
+void registerSoundCommands(CModuleHost& engine, CSoundService& sound);

@@ -2,25 +2,37 @@
 
 #include <memory>
 
+#include "display/tween_registry.h"
 #include "platform/files.h"
 #include "platform/sound_device.h"
 #include "platform/ui.h"
-#include "script/engine_module.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "sound/engine_sound_loaders.h"
 #include "sound/sound_commands.h"
 #include "sound/sound_loaders.h"
 #include "sound/sound_service.h"
 
-bool installSoundModule(CVelmora& engine, const CModuleContext&) {
+namespace {
+
+bool install(CModuleHost& host, const CModuleContext&) {
   auto device = platform::openSoundDevice(platform::isHeadless(), [](const std::string& notice) {
     if (platform::soundNoticesWanted()) platform::consoleWrite("velmora: " + notice + "\n");
   });
-  auto service = std::make_shared<CSoundService>(engine, std::move(device), makeEngineSoundLoaders());
+  auto service = std::make_shared<CSoundService>(host.interpreter(), std::move(device), makeEngineSoundLoaders());
   CSoundService* raw = service.get();
-  registerSoundCommands(engine, *raw);
-  engine.frameParticipants().add(FramePhase::Sound, [raw](uint32_t now) { raw->update(now); });
-  engine.frameParticipants().add(FramePhase::Volume, [raw](uint32_t) { raw->synchroniseVolumes(); });
-  engine.services().install(std::shared_ptr<ISoundService>(service));
+  registerSoundCommands(host, *raw);
+  host.frameParticipants().add(FramePhase::Sound, [raw](uint32_t now) { raw->update(now); });
+  host.frameParticipants().add(FramePhase::Volume, [raw](uint32_t) { raw->synchroniseVolumes(); });
+  host.stateParticipants().add(service);
+  host.services().provide<ISoundService>(service);
   return false;
 }
+
+}  // namespace
+
+const CEngineModule kSoundModule{
+    "sound",
+    install,
+    {CServiceKey::of<ISoundService>("the sound service")},
+    {CServiceKey::of<CTweenRegistry>("the tween clock")},
+};

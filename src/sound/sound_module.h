@@ -1,8 +1,8 @@
 #pragma once
 // The sound subsystem's module: the decoders, the device, the music and
-// effect managers, the commands and the per-frame work.
+// effect managers, the commands, the per-frame work and the sound records
+// of a game's state. It needs the tween clock for its fades.
 
-struct CModuleContext;
-class CVelmora;
+#include "script/engine_module.h"
 
-bool installSoundModule(CVelmora& engine, const CModuleContext& context);
+extern const CEngineModule kSoundModule;

@@ -1,11 +1,12 @@
 #include "sound/sound_service.h"
 
-#include "script/velmora.h"
+#include "script/interpreter.h"
+#include "script/velmora_variables.h"
 #include "sound/sound_loaders.h"
 
-CSoundService::CSoundService(CVelmora& engine, std::unique_ptr<platform::ISoundDevice> device,
+CSoundService::CSoundService(IInterpreter& interpreter, std::unique_ptr<platform::ISoundDevice> device,
                              std::shared_ptr<CSoundLoaders> loaders)
-    : device_(std::move(device)), engine_(engine), music_(loaders, *device_), effects_(loaders, *device_) {}
+    : device_(std::move(device)), interpreter_(interpreter), music_(loaders, *device_), effects_(loaders, *device_) {}
 
 CSoundService::~CSoundService() = default;
 
@@ -27,8 +28,8 @@ void CSoundService::setFinishCommand(const std::optional<std::string>& id, const
     manager.clearFinishCallback(handle);
     return;
   }
-  CVelmora* engine = &engine_;
-  manager.setFinishCallback(handle, [engine, command] { engine->runEventCommand(command); });
+  IInterpreter* interpreter = &interpreter_;
+  manager.setFinishCallback(handle, [interpreter, command] { interpreter->runEventCommand(command); });
 }
 
 std::optional<CVarSoundState> CSoundService::music() {
@@ -52,6 +53,28 @@ std::optional<std::vector<CVarSoundState>> CSoundService::effects() {
   return all;
 }
 
+void CSoundService::reset() {
+  musicFlag = false;
+  musicCommand = CScriptBlock{};
+  effectReplay.clear();
+}
+
+void CSoundService::sync(CStateSync& sync, SaveSection section) {
+  if (section != SaveSection::SoundRecords) return;
+  sync.field(53, effectReplay);
+  sync.field(28, musicFlag);
+  if (musicFlag) sync.field(29, musicCommand);
+}
+
+void CSoundService::restore(RestorePhase phase) {
+  if (phase == RestorePhase::Music && musicFlag) {
+    interpreter_.execute(musicCommand, true);
+  } else if (phase == RestorePhase::Effects) {
+    const auto effects = effectReplay;
+    for (const auto& [id, command] : effects) interpreter_.execute(command, true);
+  }
+}
+
 void CSoundService::update(uint32_t now) {
   device_->update(now);
   music_.updateAll();
@@ -59,7 +82,7 @@ void CSoundService::update(uint32_t now) {
 }
 
 void CSoundService::synchroniseVolumes() {
-  CVelmoraVariables& variables = engine_.variables();
+  CVelmoraVariables& variables = interpreter_.variables();
   const int32_t musicVolume = variables.getInt("s.bgmvol");
   if (musicVolume != music_.masterVolume()) music_.setMasterVolume(musicVolume);
   const int32_t effectVolume = variables.getInt("s.sevol");

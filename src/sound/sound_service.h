@@ -12,15 +12,16 @@
 
 #include "platform/sound_device.h"
 #include "script/engine_services.h"
+#include "script/state_participant.h"
 #include "script/script_block.h"
 #include "sound/sound_manager.h"
 
 class CSoundLoaders;
-class CVelmora;
+class IInterpreter;
 
-class CSoundService : public ISoundService {
+class CSoundService : public ISoundService, public IStateParticipant {
  public:
-  CSoundService(CVelmora& engine, std::unique_ptr<platform::ISoundDevice> device,
+  CSoundService(IInterpreter& interpreter, std::unique_ptr<platform::ISoundDevice> device,
                 std::shared_ptr<CSoundLoaders> loaders);
   ~CSoundService() override;
 
@@ -29,6 +30,12 @@ class CSoundService : public ISoundService {
   void setFinishCommand(const std::optional<std::string>& id, const CScriptBlock& command) override;
   std::optional<CVarSoundState> music() override;
   std::optional<std::vector<CVarSoundState>> effects() override;
+
+  // IStateParticipant: the music and effect commands a saved game plays
+  // again (what plays goes on through a reset).
+  void reset() override;
+  void sync(CStateSync& sync, SaveSection section) override;
+  void restore(RestorePhase phase) override;
 
   // Per frame: the device takes the time passed, every buffer is refilled.
   void update(uint32_t now);
@@ -55,7 +62,7 @@ class CSoundService : public ISoundService {
 
  private:
   std::unique_ptr<platform::ISoundDevice> device_;
-  CVelmora& engine_;
+  IInterpreter& interpreter_;
   CSoundManager music_;
   CSoundManager effects_;
   int32_t musicHandle_ = 0;

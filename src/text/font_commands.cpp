@@ -1,19 +1,21 @@
 #include "text/font_commands.h"
 
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/game_text.h"
 #include "text/font_state.h"
+#include "text/text_service.h"
 
 namespace {
 
 constexpr const char* kUnmatchedFont = "対になるfontタグが見つかりません。";
 
-void record(CVelmora& engine, CFontState& state, const CScriptBlock& block, bool replay) {
-  if (!replay) state.replay(engine.modes().currentMessageLayer).push_back(block);
+void record(CTextService& text, const CScriptBlock& block, bool replay) {
+  if (!replay) text.fonts().replay(text.currentLayerName()).push_back(block);
 }
 
-void font(CVelmora& engine, CFontState& state, const CScriptBlock& block, bool replay) {
-  const std::string& layer = engine.modes().currentMessageLayer;
+void font(CTextService& text, const CScriptBlock& block, bool replay) {
+  CFontState& state = text.fonts();
+  const std::string& layer = text.currentLayerName();
   CTextLayerProperty& current = state.currentStyle(layer);
   CTextLayerProperty changed = current;
   changed.parse(block.parameters());
@@ -24,11 +26,12 @@ void font(CVelmora& engine, CFontState& state, const CScriptBlock& block, bool r
     stack.push_back(changed);
   else
     stack.back() = changed;
-  record(engine, state, block, replay);
+  record(text, block, replay);
 }
 
-void closeFont(CVelmora& engine, CFontState& state, const CScriptBlock& block, bool replay) {
-  const std::string& layer = engine.modes().currentMessageLayer;
+void closeFont(IInterpreter& engine, CTextService& text, const CScriptBlock& block, bool replay) {
+  CFontState& state = text.fonts();
+  const std::string& layer = text.currentLayerName();
   auto& stack = state.stack(layer);
   if (stack.size() <= 1) {
     engine.log(LOG_TRACE, engine.where(block) + "[" + block.name() + "] " + gameText(kUnmatchedFont));
@@ -36,24 +39,26 @@ void closeFont(CVelmora& engine, CFontState& state, const CScriptBlock& block, b
   }
   stack.pop_back();
   state.currentStyle(layer) = stack.back();
-  record(engine, state, block, replay);
+  record(text, block, replay);
 }
 
-void fontInit(CVelmora& engine, CFontState& state, const CScriptBlock& block, bool replay) {
-  const std::string& layer = engine.modes().currentMessageLayer;
+void fontInit(CTextService& text, const CScriptBlock& block, bool replay) {
+  CFontState& state = text.fonts();
+  const std::string& layer = text.currentLayerName();
   state.currentStyle(layer) = state.defaultStyle();
   auto& stack = state.stack(layer);
   stack.clear();
   stack.push_back(state.defaultStyle());
-  record(engine, state, block, replay);
+  record(text, block, replay);
 }
 
 }  // namespace
 
-void registerFontCommands(CVelmora& engine, const std::shared_ptr<CFontState>& state) {
-  engine.registerCommand("font", [state](CVelmora& e, const CScriptBlock& b, bool r) { font(e, *state, b, r); });
-  engine.registerCommand("/font", [state](CVelmora& e, const CScriptBlock& b, bool r) { closeFont(e, *state, b, r); });
-  engine.registerCommand("fontinit", [state](CVelmora& e, const CScriptBlock& b, bool r) { fontInit(e, *state, b, r); });
-  engine.registerCommand("fontdefault",
-                         [state](CVelmora&, const CScriptBlock& b, bool) { state->defaultStyle().parse(b.parameters()); });
+void registerFontCommands(CModuleHost& engine, const std::shared_ptr<CTextService>& text) {
+  engine.registerCommand("font", [text](IInterpreter&, const CScriptBlock& b, bool r) { font(*text, b, r); });
+  engine.registerCommand("/font", [text](IInterpreter& e, const CScriptBlock& b, bool r) { closeFont(e, *text, b, r); });
+  engine.registerCommand("fontinit", [text](IInterpreter&, const CScriptBlock& b, bool r) { fontInit(*text, b, r); });
+  engine.registerCommand("fontdefault", [text](IInterpreter&, const CScriptBlock& b, bool) {
+    text->fonts().defaultStyle().parse(b.parameters());
+  });
 }

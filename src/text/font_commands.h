@@ -5,6 +5,7 @@
 #include <memory>
 
 class CFontState;
-class CVelmora;
+class CModuleHost;
+class CTextService;
 
-void registerFontCommands(CVelmora& engine, const std::shared_ptr<CFontState>& state);
+void registerFontCommands(CModuleHost& engine, const std::shared_ptr<CTextService>& text);

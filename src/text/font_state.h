@@ -28,6 +28,7 @@ class CFontState {
   CTextLayerProperty& currentStyle(const std::string& layer);
   // The text commands run on the layer since its page began.
   std::vector<CScriptBlock>& replay(const std::string& layer) { return replay_[layer]; }
+  std::map<std::string, std::vector<CScriptBlock>>& replays() { return replay_; }
 
  private:
   CFontProperty default_;

@@ -1,6 +1,7 @@
 #include "text/message_commands.h"
 
-#include "script/velmora.h"
+#include "script/module_host.h"
+#include "script/velmora_variables.h"
 #include "storage/game_text.h"
 #include <random>
 
@@ -36,12 +37,12 @@ std::string replaceName(const char* pattern, const std::string& name) {
   return text;
 }
 
-std::string tagPlace(CVelmora& e, const CScriptBlock& block) { return e.where(block) + "[" + block.name() + "] "; }
+std::string tagPlace(IInterpreter& e, const CScriptBlock& block) { return e.where(block) + "[" + block.name() + "] "; }
 
-void newPage(CVelmora& e, CTextService& text, const CScriptBlock& block, bool replay) {
+void newPage(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
   CTextLayer* layer = text.currentLayer();
   if (!layer) return;
-  const std::string& name = e.modes().currentMessageLayer;
+  const std::string& name = text.currentLayerName();
   if (!replay) {
     // The page is over: the next one starts from the styles in force now.
     text.fonts().replay(name).clear();
@@ -50,7 +51,7 @@ void newPage(CVelmora& e, CTextService& text, const CScriptBlock& block, bool re
   text.newPage(e.isSkipping());
 }
 
-void closeRuby(CVelmora& e, CTextService& text, const CScriptBlock& block, bool replay) {
+void closeRuby(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
   CTextService::CRubyGroup& group = text.ruby();
   if (!group.open) {
     e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyUnmatched));
@@ -71,12 +72,12 @@ void closeRuby(CVelmora& e, CTextService& text, const CScriptBlock& block, bool 
   text.record(block, replay);
 }
 
-void setGlyph(CVelmora& e, CTextService& text, const CScriptBlock& block) {
-  CTextService::CGlyphInfo& info = text.glyphs()[e.modes().currentMessageLayer];
+void setGlyph(CTextService& text, const CScriptBlock& block) {
+  CTextService::CGlyphInfo& info = text.glyphs()[text.currentLayerName()];
   if (const std::string* layer = block.find("layer")) {
     info.hasGlyph = true;
     info.layer = *layer;
-    e.services().display().setLayerVisible(*layer, false);
+    text.display().setLayerVisible(*layer, false);
   } else {
     info.hasGlyph = false;
   }
@@ -87,7 +88,7 @@ void setGlyph(CVelmora& e, CTextService& text, const CScriptBlock& block) {
     info.pageLayer = *page;
     if (block.has("rpleft")) info.pageOffset.setX(leadingInt(block.get("rpleft")));
     if (block.has("rptop")) info.pageOffset.setY(leadingInt(block.get("rptop")));
-    e.services().display().setLayerVisible(*page, false);
+    text.display().setLayerVisible(*page, false);
   } else {
     info.hasPageGlyph = info.hasGlyph;
     info.pageLayer = info.layer;
@@ -96,8 +97,8 @@ void setGlyph(CVelmora& e, CTextService& text, const CScriptBlock& block) {
   if (const std::string* homing = block.find("homing")) info.homing = *homing != "0";
 }
 
-void switchTo(CVelmora& e, CTextService& text, const CScriptBlock& block, const std::string& name, int placement) {
-  e.modes().currentMessageLayer = name;
+void switchTo(IInterpreter& e, CTextService& text, const CScriptBlock& block, const std::string& name, int placement) {
+  text.setCurrentLayerName(name);
   if (text.layers()) text.layers()->activate(name, placement);
   CFontState& fonts = text.fonts();
   if (fonts.stacks().find(name) == fonts.stacks().end()) {
@@ -109,9 +110,9 @@ void switchTo(CVelmora& e, CTextService& text, const CScriptBlock& block, const 
   text.removeClickGlyph();
 }
 
-void chgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
+void chgmsg(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
   std::deque<std::string>& stack = text.layerStack();
-  if (!isOff(block, "stack")) stack.push_back(e.modes().currentMessageLayer);
+  if (!isOff(block, "stack")) stack.push_back(text.currentLayerName());
   const std::string name =
       block.has("id") ? block.get("id") : std::to_string(std::uniform_int_distribution<int>(0, 65535)(e.random()));
   const std::string* layered = block.find("layered");
@@ -119,10 +120,10 @@ void chgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
   switchTo(e, text, block, name, placement);
 }
 
-void closeChgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
+void closeChgmsg(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
   std::deque<std::string>& stack = text.layerStack();
   if (stack.empty()) {
-    e.log(LOG_TRACE, tagPlace(e, block) + replaceName(kChgmsgUnmatched, e.modes().currentMessageLayer));
+    e.log(LOG_TRACE, tagPlace(e, block) + replaceName(kChgmsgUnmatched, text.currentLayerName()));
     return;
   }
   const std::string name = stack.back();
@@ -130,7 +131,7 @@ void closeChgmsg(CVelmora& e, CTextService& text, const CScriptBlock& block) {
   switchTo(e, text, block, name, 0);
 }
 
-void prohibit(CVelmora& e, CTextService& text, const CScriptBlock& block, bool replay) {
+void prohibit(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
   CTextLayer* layer = text.currentLayer();
   if (!layer) return;
   auto split = [&](const char* key) {
@@ -141,7 +142,7 @@ void prohibit(CVelmora& e, CTextService& text, const CScriptBlock& block, bool r
   text.record(block, replay);
 }
 
-void indent(CVelmora& e, CTextService& text, const CScriptBlock& block, bool replay) {
+void indent(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
   CTextLayer* layer = text.currentLayer();
   if (!layer) return;
   const std::vector<std::string> characters = splitCharacters(block.get("pair"), e.encoding());
@@ -154,15 +155,15 @@ void indent(CVelmora& e, CTextService& text, const CScriptBlock& block, bool rep
 
 }  // namespace
 
-void registerMessageCommands(CVelmora& engine, const std::shared_ptr<CTextService>& text) {
-  engine.registerCommand("rt", [text](CVelmora&, const CScriptBlock& block, bool replay) {
+void registerMessageCommands(CModuleHost& engine, const std::shared_ptr<CTextService>& text) {
+  engine.registerCommand("rt", [text](IInterpreter&, const CScriptBlock& block, bool replay) {
     if (CTextLayer* layer = text->currentLayer()) layer->newLine();
     text->record(block, replay);
   });
-  engine.registerCommand("rp", [text](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("rp", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
     newPage(e, *text, block, replay);
   });
-  engine.registerCommand("ruby", [text](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("ruby", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
     CTextService::CRubyGroup& group = text->ruby();
     if (group.open) {
       e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyTwice));
@@ -171,22 +172,22 @@ void registerMessageCommands(CVelmora& engine, const std::shared_ptr<CTextServic
     }
     text->record(block, replay);
   });
-  engine.registerCommand("/ruby", [text](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("/ruby", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
     closeRuby(e, *text, block, replay);
   });
-  engine.registerCommand("prohibit", [text](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("prohibit", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
     prohibit(e, *text, block, replay);
   });
-  engine.registerCommand("indent", [text](CVelmora& e, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("indent", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
     indent(e, *text, block, replay);
   });
-  engine.registerCommand("glyph", [text](CVelmora& e, const CScriptBlock& block, bool) { setGlyph(e, *text, block); });
-  engine.registerCommand("chgmsg", [text](CVelmora& e, const CScriptBlock& block, bool) { chgmsg(e, *text, block); });
-  engine.registerCommand("/chgmsg", [text](CVelmora& e, const CScriptBlock& block, bool) {
+  engine.registerCommand("glyph", [text](IInterpreter&, const CScriptBlock& block, bool) { setGlyph(*text, block); });
+  engine.registerCommand("chgmsg", [text](IInterpreter& e, const CScriptBlock& block, bool) { chgmsg(e, *text, block); });
+  engine.registerCommand("/chgmsg", [text](IInterpreter& e, const CScriptBlock& block, bool) {
     closeChgmsg(e, *text, block);
   });
-  engine.registerCommand("hide", [text](CVelmora& e, const CScriptBlock& block, bool) {
-    e.modes().hideAllowed = !isOff(block, "allow");
+  engine.registerCommand("hide", [text](IInterpreter&, const CScriptBlock& block, bool) {
+    text->setHideAllowed(!isOff(block, "allow"));
     if (const std::string* window = block.find("window")) {
       text->hideWindows().clear();
       std::size_t from = 0;

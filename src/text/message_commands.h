@@ -5,6 +5,6 @@
 #include <memory>
 
 class CTextService;
-class CVelmora;
+class CModuleHost;
 
-void registerMessageCommands(CVelmora& engine, const std::shared_ptr<CTextService>& text);
+void registerMessageCommands(CModuleHost& engine, const std::shared_ptr<CTextService>& text);

@@ -2,14 +2,13 @@
 
 #include <memory>
 
-#include "display/display_module.h"
-#include "display/display_service.h"
 #include "display/display_system.h"
+#include "display/effect_lists.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
 #include "render/image_loaders.h"
 #include "render/memory_surface.h"
-#include "script/velmora.h"
+#include "script/module_host.h"
 #include "storage/file_factory.h"
 #include "text/engine_fonts.h"
 #include "text/font_commands.h"
@@ -20,41 +19,49 @@
 
 namespace {
 
-// Message layers over the engine's display; none without one.
-std::unique_ptr<CMessageLayers> makeMessageLayers(CVelmora& engine) {
-  CDisplaySystem* display = displaySystemOf(engine);
-  if (!display) return nullptr;
+// Message layers over the engine's display.
+std::unique_ptr<CMessageLayers> makeMessageLayers(const std::shared_ptr<CDisplaySystem>& display,
+                                                  IInterpreter& interpreter) {
   CFontSources sources;
   sources.files = std::make_shared<CFileFactory>();
   sources.loaders = makeEngineImageLoaders();
   sources.pages = [] { return std::make_shared<CSurface>(); };
-  CVelmora* raw = &engine;
+  IInterpreter* raw = &interpreter;
   sources.log = [raw](const std::string& text) { raw->log(LOG_ERROR, text); };
   CTextLayer::TLayerFactory factory = makeGlyphLayerFactory(display->getRenderer());
   auto create = [sources, factory, raw]() {
     return std::make_shared<CTextLayer>(makeFontRenderer(sources, raw->encoding()), factory, raw->encoding());
   };
-  return std::make_unique<CMessageLayers>(display, create);
+  return std::make_unique<CMessageLayers>(display.get(), create);
+}
+
+bool install(CModuleHost& host, const CModuleContext& /*context*/) {
+  CEngineServices& services = host.services();
+  const std::shared_ptr<CDisplaySystem> display = services.share<CDisplaySystem>();
+  auto fonts = std::make_shared<CFontState>();
+  fonts->reset(host.interpreter().encoding());
+  auto text = std::make_shared<CTextService>(fonts, host.interpreter(), services,
+                                             makeMessageLayers(display, host.interpreter()),
+                                             services.find<CEffectLists>());
+  registerFontCommands(host, text);
+  registerMessageCommands(host, text);
+  display->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {
+    return raw->layers() ? raw->layers()->share(name) : nullptr;
+  });
+  host.frameParticipants().add(FramePhase::Display, [raw = text.get()](uint32_t now) { raw->advanceTime(now); });
+  host.stateParticipants().add(text);
+  services.provide<ITextService>(text);
+  services.provide<CTextService>(text);
+  return false;
 }
 
 }  // namespace
 
-bool installTextModule(CVelmora& engine, const CModuleContext& /*context*/) {
-  auto fonts = std::make_shared<CFontState>();
-  fonts->reset(engine.encoding());
-  registerFontCommands(engine, fonts);
-  auto* display = dynamic_cast<CDisplayService*>(&engine.services().display());
-  auto text = std::make_shared<CTextService>(fonts, &engine, makeMessageLayers(engine),
-                                             display ? display->effectLists() : nullptr);
-  registerMessageCommands(engine, text);
-  if (CDisplaySystem* system = displaySystemOf(engine)) {
-    system->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {
-      return raw->layers() ? raw->layers()->share(name) : nullptr;
-    });
-  }
-  engine.frameParticipants().add(FramePhase::Display, [raw = text.get()](uint32_t now) { raw->advanceTime(now); });
-  engine.services().install(std::shared_ptr<ITextService>(text));
-  return false;
-}
+const CEngineModule kTextModule{
+    "text",
+    install,
+    {CServiceKey::of<ITextService>("the text service"), CServiceKey::of<CTextService>("the message layers")},
+    {CServiceKey::of<CDisplaySystem>("the display system"), CServiceKey::of<CEffectLists>("the text effect lists")},
+};
 
-CTextService* textServiceOf(CVelmora& engine) { return dynamic_cast<CTextService*>(&engine.services().text()); }
+CTextService* textServiceOf(const CEngineServices& services) { return services.find<CTextService>(); }

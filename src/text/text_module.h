@@ -1,11 +1,15 @@
 #pragma once
-// The text subsystem's module: the style commands (font, /font, fontinit,
-// fontdefault) and the text service with the var command's font list.
+// The text subsystem's module: the message layers over the display, the
+// style and message commands, the text's part in a game's state and the
+// var command's font list. It needs the display system and its effect
+// lists.
 
 #include "script/engine_module.h"
 
-bool installTextModule(CVelmora& engine, const CModuleContext& context);
-
+class CEngineServices;
 class CTextService;
+
+extern const CEngineModule kTextModule;
+
 // The text service of an engine that has the module; null otherwise.
-CTextService* textServiceOf(CVelmora& engine);
+CTextService* textServiceOf(const CEngineServices& services);

@@ -1,12 +1,13 @@
 #include "text/text_service.h"
 
-#include "display/display_module.h"
 #include "display/display_system.h"
 #include "display/effect_lists.h"
 #include "display/velmora_layer.h"
 #include "platform/code_page.h"
 #include "platform/system_fonts.h"
-#include "script/velmora.h"
+#include "script/engine_service_set.h"
+#include "script/interpreter.h"
+#include "script/velmora_variables.h"
 #include "storage/game_text.h"
 #include "text/font_state.h"
 
@@ -17,35 +18,37 @@ constexpr const char* kOverflowText = "メッセージレイヤーがあふれ�
 
 }  // namespace
 
-CTextService::CTextService(std::shared_ptr<CFontState> fonts, CVelmora* engine, std::unique_ptr<CMessageLayers> layers,
-                           CEffectLists* effects)
-    : fonts_(std::move(fonts)), engine_(engine), layers_(std::move(layers)), effects_(effects) {}
+CTextService::CTextService(std::shared_ptr<CFontState> fonts, IInterpreter& interpreter, const CEngineServices& services,
+                           std::unique_ptr<CMessageLayers> layers, CEffectLists* effects)
+    : fonts_(std::move(fonts)),
+      interpreter_(interpreter),
+      services_(services),
+      layers_(std::move(layers)),
+      effects_(effects) {}
 
 CTextService::~CTextService() = default;
 
 CTextLayer* CTextService::currentLayer() {
-  if (!layers_ || !engine_) return nullptr;
-  const std::string& name = engine_->modes().currentMessageLayer;
+  if (!layers_) return nullptr;
+  const std::string& name = currentMessageLayer_;
   CTextLayer& layer = layers_->currentName() == name && layers_->find(name) ? layers_->current() : layers_->activate(name, 0);
   layer.setStyle(fonts_->currentStyle(name));
   return &layer;
 }
 
 void CTextService::record(const CScriptBlock& block, bool replay) {
-  if (!replay && engine_) fonts_->replay(engine_->modes().currentMessageLayer).push_back(block);
+  if (!replay) fonts_->replay(currentMessageLayer_).push_back(block);
 }
 
 void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
-  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kTooWideText) + "(" + rest + ")");
+  interpreter_.log(LOG_WARNING, interpreter_.where(block) + gameText(kTooWideText) + "(" + rest + ")");
 }
 
 void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry, const std::string& rest) {
-  engine_->log(LOG_WARNING, engine_->where(block) + gameText(kOverflowText) + "(" + rest + ")");
-  engine_->variables().setInt("s.overflowed", 1);
-  auto& pending = engine_->caret().pending;
-  pending.push_front(retry);
-  pending.emplace_front("rp", TScriptParameters{}, block.line());
-  pending.emplace_front("@", TScriptParameters{}, block.line());
+  interpreter_.log(LOG_WARNING, interpreter_.where(block) + gameText(kOverflowText) + "(" + rest + ")");
+  interpreter_.variables().setInt("s.overflowed", 1);
+  interpreter_.runNext({CScriptBlock("@", TScriptParameters{}, block.line()),
+                        CScriptBlock("rp", TScriptParameters{}, block.line()), retry});
 }
 
 void CTextService::print(const CScriptBlock& block, bool replay) {
@@ -82,12 +85,12 @@ void CTextService::startAppearance(bool skipping) {
 }
 
 bool CTextService::textAppeared() {
-  CTextLayer* layer = layers_ && engine_ ? layers_->find(engine_->modes().currentMessageLayer) : nullptr;
+  CTextLayer* layer = layers_ ? layers_->find(currentMessageLayer_) : nullptr;
   return !layer || layer->appearanceFinished();
 }
 
 void CTextService::completeAppearance() {
-  if (CTextLayer* layer = layers_ && engine_ ? layers_->find(engine_->modes().currentMessageLayer) : nullptr) {
+  if (CTextLayer* layer = layers_ ? layers_->find(currentMessageLayer_) : nullptr) {
     layer->finishAppearance();
   }
 }
@@ -99,20 +102,15 @@ void CTextService::advanceTime(std::uint32_t now) {
 }
 
 void CTextService::showClickGlyph() {
-  if (!shownGlyph_.empty() || !engine_) return;
-  CDisplaySystem* display = displaySystemOf(*engine_);
+  if (!shownGlyph_.empty()) return;
+  CDisplaySystem* display = displaySystem();
   if (!display) return;
-  const std::string& name = engine_->modes().currentMessageLayer;
+  const std::string& name = currentMessageLayer_;
   const auto found = glyphs_.find(name);
   if (found == glyphs_.end()) return;
   const CGlyphInfo& info = found->second;
   // Before a new page the page variant.
-  bool beforePage = !engine_->caret().pending.empty() && engine_->caret().pending.front().name() == "rp";
-  if (engine_->caret().pending.empty()) {
-    const CParsedScript* script = engine_->script(engine_->caret().file);
-    const auto index = static_cast<std::size_t>(engine_->caret().index);
-    beforePage = script && index < script->blocks.size() && script->blocks[index].name() == "rp";
-  }
+  const bool beforePage = interpreter_.nextCommandName() == "rp";
   const bool has = beforePage ? info.hasPageGlyph : info.hasGlyph;
   const std::string& id = beforePage ? info.pageLayer : info.layer;
   if (!has || id.empty()) return;
@@ -132,8 +130,8 @@ void CTextService::showClickGlyph() {
 }
 
 void CTextService::removeClickGlyph() {
-  if (shownGlyph_.empty() || !engine_) return;
-  engine_->services().display().setLayerVisible(shownGlyph_, false);
+  if (shownGlyph_.empty()) return;
+  services_.display().setLayerVisible(shownGlyph_, false);
   shownGlyph_.clear();
 }
 
@@ -149,14 +147,12 @@ void CTextService::playShowEffect(bool show) {
 }
 
 void CTextService::hideMessageLayers() {
-  if (!engine_) return;
-  for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, false);
+  for (const std::string& id : hideWindows_) services_.display().setLayerVisible(id, false);
   playShowEffect(false);
 }
 
 void CTextService::showMessageLayers() {
-  if (!engine_) return;
-  for (const std::string& id : hideWindows_) engine_->services().display().setLayerVisible(id, true);
+  for (const std::string& id : hideWindows_) services_.display().setLayerVisible(id, true);
   playShowEffect(true);
 }
 
@@ -164,10 +160,12 @@ void CTextService::newPage(bool skipping) {
   if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
 }
 
-void CTextService::resetState(int encoding) {
-  encoding_ = encoding;
-  fonts_->reset(encoding);
+void CTextService::reset() {
+  encoding_ = interpreter_.encoding();
+  fonts_->reset(encoding_);
   if (layers_) layers_->clear();
+  currentMessageLayer_.clear();
+  hideAllowed_ = false;
   glyphs_.clear();
   shownGlyph_.clear();
   hideWindows_.clear();
@@ -175,9 +173,42 @@ void CTextService::resetState(int encoding) {
   layerStack_.clear();
 }
 
+void CTextService::sync(CStateSync& sync, SaveSection section) {
+  if (section == SaveSection::MessageLayers) {
+    sync.field(11, currentMessageLayer_);
+    sync.field(63, fonts_->defaultStyle());
+  } else if (section == SaveSection::TextRecords) {
+    sync.field(24, fonts_->replays());
+  }
+}
+
+void CTextService::restore(RestorePhase phase) {
+  if (phase != RestorePhase::TextReplay) return;
+  const std::string current = currentMessageLayer_;
+  // Replayed commands record nothing, so the records stay as read.
+  const auto replays = fonts_->replays();
+  for (const auto& [name, commands] : replays) {
+    currentMessageLayer_ = name;
+    currentLayer();
+    bool hidden = false;
+    for (const CScriptBlock& command : commands) {
+      if (command.name() == "scein" || command.name() == "sceout") hidden = command.name() == "sceout";
+      else interpreter_.execute(command, true);
+    }
+    if (CTextLayer* layer = currentLayer()) layer->finishAppearance();
+    playShowEffect(!hidden);
+  }
+  currentMessageLayer_ = current;
+  interpreter_.variables().setString("s.current_message_layer", current);
+}
+
+CDisplaySystem* CTextService::displaySystem() const { return services_.find<CDisplaySystem>(); }
+
+IDisplayService& CTextService::display() const { return services_.display(); }
+
 std::optional<std::pair<std::int32_t, std::int32_t>> CTextService::messageLayerSize() {
-  if (!engine_ || !layers_) return std::nullopt;
-  const CTextLayerProperty& style = fonts_->currentStyle(engine_->modes().currentMessageLayer);
+  if (!layers_) return std::nullopt;
+  const CTextLayerProperty& style = fonts_->currentStyle(currentMessageLayer_);
   return std::make_pair(style.width, style.height);
 }
 

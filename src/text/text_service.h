@@ -12,13 +12,16 @@
 
 #include "display/effect_lists.h"
 #include "script/engine_services.h"
+#include "script/state_participant.h"
 #include "text/message_layers.h"
 
 class CEffectLists;
+class CDisplaySystem;
+class CEngineServices;
 class CFontState;
-class CVelmora;
+class IInterpreter;
 
-class CTextService : public ITextService {
+class CTextService : public ITextService, public IStateParticipant {
  public:
   // The click-wait glyph of one message layer.
   struct CGlyphInfo {
@@ -37,9 +40,9 @@ class CTextService : public ITextService {
     std::string ruby;
   };
 
-  // engine may be null (no message layers: the do-nothing answers);
-  // layers likewise.
-  CTextService(std::shared_ptr<CFontState> fonts, CVelmora* engine = nullptr,
+  // layers may be null (no display: the do-nothing answers); services are
+  // the engine's, asked for the display when it is needed.
+  CTextService(std::shared_ptr<CFontState> fonts, IInterpreter& interpreter, const CEngineServices& services,
                std::unique_ptr<CMessageLayers> layers = nullptr, CEffectLists* effects = nullptr);
   ~CTextService() override;
 
@@ -55,12 +58,24 @@ class CTextService : public ITextService {
   void playShowEffect(bool show) override;
   void hideMessageLayers() override;
   void showMessageLayers() override;
-  void resetState(int encoding) override;
+  std::string currentMessageLayer() const override { return currentMessageLayer_; }
+  bool hideAllowed() const override { return hideAllowed_; }
+
+  // IStateParticipant: message layers, styles and their records.
+  void reset() override;
+  void sync(CStateSync& sync, SaveSection section) override;
+  void restore(RestorePhase phase) override;
   std::optional<std::pair<std::int32_t, std::int32_t>> messageLayerSize() override;
   bool messagePage(const std::string& id, CVarPage& page) override;
   std::optional<std::vector<CVarFontFace>> fontFaces() override;
 
   CFontState& fonts() { return *fonts_; }
+  // The message layer text goes to; chgmsg and /chgmsg change it.
+  const std::string& currentLayerName() const { return currentMessageLayer_; }
+  void setCurrentLayerName(const std::string& name) { currentMessageLayer_ = name; }
+  void setHideAllowed(bool allowed) { hideAllowed_ = allowed; }
+  // The engine's display service (the do-nothing one without a display).
+  IDisplayService& display() const;
   // The current message layer with the current style; null without layers.
   CTextLayer* currentLayer();
   CMessageLayers* layers() { return layers_.get(); }
@@ -86,8 +101,13 @@ class CTextService : public ITextService {
  private:
   const std::vector<CTweenInfo>* effectList(const char* type);
 
+  CDisplaySystem* displaySystem() const;
+
   std::shared_ptr<CFontState> fonts_;
-  CVelmora* engine_;
+  IInterpreter& interpreter_;
+  const CEngineServices& services_;
+  std::string currentMessageLayer_;
+  bool hideAllowed_ = false;
   std::unique_ptr<CMessageLayers> layers_;
   CEffectLists* effects_;
   int encoding_ = 0;

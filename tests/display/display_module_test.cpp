@@ -13,7 +13,7 @@
 #include "display/display_system.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
-#include "script/velmora.h"
+#include "script/engine.h"
 #include "support/built_engine.h"
 #include "support/temp_folder.h"
 
@@ -28,7 +28,7 @@ class EngineDisplayTest : public BuiltEngineTest {
 };
 
 TEST_F(EngineDisplayTest, EngineOwnsASoftwareDisplayThatDrawsItsFrames) {
-  CVelmora* engine = nullptr;
+  IEngine* engine = nullptr;
   CMainWindow window([&](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
     auto made = buildEngine(main);
     engine = made.get();
@@ -37,12 +37,12 @@ TEST_F(EngineDisplayTest, EngineOwnsASoftwareDisplayThatDrawsItsFrames) {
   ASSERT_FALSE(window.createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
   ASSERT_NE(engine, nullptr);
   EXPECT_TRUE(engine->usesSoftwareRenderer());
-  ASSERT_NE(displaySystemOf(*engine), nullptr);
-  EXPECT_EQ(displaySystemOf(*engine)->getSceneWidth(), 8);
+  ASSERT_NE(displaySystemOf(engine->modules().services()), nullptr);
+  EXPECT_EQ(displaySystemOf(engine->modules().services())->getSceneWidth(), 8);
   // The software path keeps one size: the sizing frame is gone.
   EXPECT_EQ(window.getStyle() & (platform::WS_THICKFRAME | platform::WS_MAXIMIZEBOX), 0u);
   // The display's update is part of every frame step.
-  EXPECT_FALSE(engine->frameParticipants().empty());
+  EXPECT_FALSE(engine->modules().frameParticipants().empty());
 
   engine->frameStep(0);
   window.render();
@@ -69,8 +69,8 @@ TEST_F(EngineDisplayTest, LayerCommandsKeepTheirReplayRecords) {
               "[lyc id=g color=0000FF width=1 height=1]\n"
               "[lyc id=c.d color=0000FF width=1 height=1]\n[lyprop id=c intermediate_render=1]\n"
               "[lyc id=gone color=0000FF width=1 height=1]\n[lydel id=gone]\n[stop]\n");
-  CVelmora& engine = start();
-  auto& replay = engine.layerReplay();
+  IEngine& engine = start();
+  auto& replay = displaySystemOf(engine.modules().services())->layerReplay().records();
   std::vector<std::string> ids;
   for (const auto& [id, list] : replay) ids.push_back(id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "c", "c.d", "g"}));
@@ -88,7 +88,7 @@ TEST_F(EngineDisplayTest, LayerCommandsKeepTheirReplayRecords) {
   ASSERT_EQ(replay["g"].size(), 1u);
   EXPECT_EQ(replay["g"][0].get("color"), "0000FF");
 
-  CVelmoraLayer& root = displaySystemOf(engine)->getRoot();
+  CVelmoraLayer& root = displaySystemOf(engine.modules().services())->getRoot();
   auto layerA = std::dynamic_pointer_cast<CVelmoraLayer>(root.find("a"));
   ASSERT_NE(layerA, nullptr);
   EXPECT_EQ(layerA->getRestoreAlpha(), 100);

@@ -13,7 +13,7 @@
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
 #include "render/surface.h"
-#include "script/velmora.h"
+#include "script/engine.h"
 #include "support/colour_layer.h"
 #include "support/png_decode.h"
 #include "support/temp_folder.h"
@@ -38,7 +38,7 @@ TEST(SnapshotScene, LayersReachThePngWithTheBlendArithmetic) {
   parts.engineFactory = [](CMainWindow& window) {
     auto engine = buildEngine(window);
     if (!engine) return engine;
-    CDisplaySystem& display = *displaySystemOf(*engine);
+    CDisplaySystem& display = *displaySystemOf(engine->modules().services());
     addColourLayer(display, "back", 0, 0, 64, 48, 1, 0x00406080);
     addColourLayer(display, "front", 10, 5, 20, 10, 2, 0x80FF0000);
     display.getRoot().commit();

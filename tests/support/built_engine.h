@@ -12,7 +12,7 @@
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "platform/window.h"
-#include "script/velmora.h"
+#include "script/engine.h"
 #include "support/temp_folder.h"
 
 class BuiltEngineTest : public testing::Test {
@@ -33,10 +33,12 @@ class BuiltEngineTest : public testing::Test {
 
   // Opens the window and the engine the program builds; the engine has run
   // its first frame.
-  CVelmora& start() {
+  IEngine& start() {
     window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
       auto made = buildEngine(main);
       engine_ = made.get();
+      // Every log line, from the start on.
+      if (made) made->modules().logLines().add([this](int, const std::string& line) { log_ += line; });
       return made;
     });
     EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
@@ -47,5 +49,6 @@ class BuiltEngineTest : public testing::Test {
 
   TempFolder game_{true};
   std::unique_ptr<CMainWindow> window_;
-  CVelmora* engine_ = nullptr;
+  IEngine* engine_ = nullptr;
+  std::string log_;
 };

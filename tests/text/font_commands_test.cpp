@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "platform/files.h"
 #include "platform/window.h"
-#include "script/velmora.h"
+#include "script/engine.h"
 #include "support/built_engine.h"
 #include "support/temp_folder.h"
 #include "text/font_state.h"
@@ -41,12 +41,12 @@ class FontCommands : public BuiltEngineTest {
   // Runs `script` (then a stop) in the engine the program builds.
   CFontState& run(const std::string& script) {
     game_.write("main.iet", "[&linetag allow=0]\n" + script + "[stop]\n");
-    CTextService* text = textServiceOf(start());
+    CTextService* text = textServiceOf(start().modules().services());
     EXPECT_NE(text, nullptr);
     return text->fonts();
   }
   std::size_t unmatchedReports() const {
-    const std::string& log = engine_->memoryLog();
+    const std::string& log = log_;
     std::size_t n = 0;
     for (auto at = log.find(kUnmatched); at != std::string::npos; at = log.find(kUnmatched, at + 1)) ++n;
     return n;
@@ -67,7 +67,7 @@ TEST_F(FontCommands, UnmatchedCloseChangesNothingAndIsNotRecorded) {
   CFontState& fonts = run("[font size=30]\n[font size=40]\n[/font]\n[/font]\n[/font]\n");
   EXPECT_EQ(fonts.currentStyle(""), CTextLayerProperty::defaults(2));
   EXPECT_EQ(unmatchedReports(), 1u);
-  EXPECT_NE(engine_->memoryLog().find("main.iet(6): [/font]"), std::string::npos) << engine_->memoryLog();
+  EXPECT_NE(log_.find("main.iet(6): [/font]"), std::string::npos) << log_;
   EXPECT_EQ(fonts.replay("").size(), 4u);
 }
 

@@ -4,7 +4,7 @@
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "platform/window.h"
-#include "script/velmora.h"
+#include "script/engine.h"
 
 CEngineCommands::CEngineCommands() {
   // The display may already be open when a caller in the same process uses
@@ -30,4 +30,4 @@ CEngineCommands::~CEngineCommands() {
   }
 }
 
-bool CEngineCommands::has(const std::string& name) const { return !engine_ || engine_->hasCommand(name); }
+bool CEngineCommands::has(const std::string& name) const { return !engine_ || engine_->modules().findCommand(name) != nullptr; }

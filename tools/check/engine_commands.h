@@ -8,7 +8,7 @@
 #include <string>
 
 class CMainWindow;
-class CVelmora;
+class IEngine;
 
 class CEngineCommands {
  public:
@@ -26,5 +26,5 @@ class CEngineCommands {
   bool ownsDisplay_ = false;
   // The engine refers to its window: the window goes last.
   std::unique_ptr<CMainWindow> window_;
-  std::unique_ptr<CVelmora> engine_;
+  std::unique_ptr<IEngine> engine_;
 };

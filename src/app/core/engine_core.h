@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/messages.h"
+
 class IEngineCore {
  public:
   // Interpreter states the window looks at.
@@ -26,4 +28,7 @@ class IEngineCore {
   // Alt+Enter or the maximise box.
   virtual void toggleFullscreen() = 0;
   virtual bool usesSoftwareRenderer() const = 0;
+  // A window message for the engine's own listeners (widgets, movies);
+  // true when one of them handled it.
+  virtual bool windowMessage(const platform::Message& /*message*/) { return false; }
 };

@@ -1,0 +1,46 @@
+#pragma once
+// The engine as its builder hands it out: the core the main window drives
+// (app/core/engine_core.h), the interpreter its modules see
+// (interpreter.h), the host they install into (module_host.h), and the
+// whole state of a game written to and read from a save slot. Nothing
+// outside the script subsystem needs more of the interpreter core.
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/core/engine_core.h"
+#include "app/core/engine_host.h"
+#include "script/engine_module.h"
+#include "script/interpreter.h"
+#include "script/module_host.h"
+
+class CTaggedArchive;
+
+class IEngine : public IEngineCore, public IInterpreter {
+ public:
+  // Both bases ask these; the engine answers them once.
+  int32_t state() const override = 0;
+  bool isSkipping() const override = 0;
+
+  virtual CModuleHost& modules() = 0;
+  // A save slot: every participant's records in the slot's order, the
+  // backlog with them or not.
+  virtual void saveState(CTaggedArchive& archive, bool withBacklog) = 0;
+  // Loads a slot written by saveState: a new game, the records read, then
+  // every participant rebuilds its part phase by phase, and the
+  // interpreter resumes the state it was saved in.
+  virtual void restoreState(CTaggedArchive& archive) = 0;
+};
+
+// A new engine core for host (null: an engine without a window) with the
+// modules installed, each after those whose services it needs. Null, with
+// the reason in problem, when a module's need is never met or its install
+// fails.
+std::unique_ptr<IEngine> createEngine(IEngineHost* host, std::span<const CEngineModule> modules,
+                                      const CModuleContext& context, std::string& problem);
+
+// Installs the modules into host in an order that meets every need; true,
+// with the reason in problem, when that cannot be done.
+bool installModules(CModuleHost& host, std::span<const CEngineModule> modules, const CModuleContext& context,
+                    std::string& problem);

@@ -1,0 +1,79 @@
+#pragma once
+// What a module installs into: the command table, the services, the frame
+// participants, the state participants and the listeners of the quit, of
+// window messages and of log lines; and the interpreter, as the narrow
+// view modules have of it (interpreter.h). The engine core owns one.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/messages.h"
+#include "script/command_table.h"
+#include "script/engine_service_set.h"
+#include "script/frame_participants.h"
+#include "script/interpreter.h"
+#include "script/listener_list.h"
+#include "script/state_participant.h"
+
+class CScriptBlock;
+
+// A window message offered to its listeners in the order they were added;
+// the first that answers true has handled it and the rest are not asked.
+class CWindowMessageListeners {
+ public:
+  using TListener = std::function<bool(const platform::Message& message)>;
+
+  void add(TListener listener) { listeners_.push_back(std::move(listener)); }
+  bool offer(const platform::Message& message) const {
+    for (const TListener& listener : listeners_) {
+      if (listener(message)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<TListener> listeners_;
+};
+
+class CModuleHost {
+ public:
+  // A command's handler: the interpreter, the command after parameter
+  // evaluation, and whether it runs as a replay (a saved game rebuilding
+  // its state: record nothing again).
+  using THandler = std::function<void(IInterpreter& interpreter, const CScriptBlock& block, bool replay)>;
+
+  explicit CModuleHost(IInterpreter& interpreter) : interpreter_(interpreter) {}
+  CModuleHost(const CModuleHost&) = delete;
+  CModuleHost& operator=(const CModuleHost&) = delete;
+
+  IInterpreter& interpreter() const { return interpreter_; }
+
+  // The command table: adds a handler, or replaces the one of that name.
+  void registerCommand(const std::string& name, THandler handler) { commands_.set(name, std::move(handler)); }
+  const THandler* findCommand(std::string_view name) const { return commands_.find(name); }
+
+  CEngineServices& services() { return services_; }
+  const CEngineServices& services() const { return services_; }
+  CFrameParticipants& frameParticipants() { return frameParticipants_; }
+  CStateParticipants& stateParticipants() { return stateParticipants_; }
+  // Told when the game is left through the window (close box, Alt+F4).
+  TListenerList<>& quitListeners() { return quitListeners_; }
+  CWindowMessageListeners& windowMessages() { return windowMessages_; }
+  // Every line the log writes (level, the line with its indentation and
+  // line feed, game encoding).
+  TListenerList<int, const std::string&>& logLines() { return logLines_; }
+
+ private:
+  IInterpreter& interpreter_;
+  // Before everything that may hold on to a service, so that it goes last.
+  CEngineServices services_;
+  CCommandTable<THandler> commands_;
+  CFrameParticipants frameParticipants_;
+  CStateParticipants stateParticipants_;
+  TListenerList<> quitListeners_;
+  CWindowMessageListeners windowMessages_;
+  TListenerList<int, const std::string&> logLines_;
+};

@@ -1,0 +1,73 @@
+#include <vector>
+
+#include "script/engine.h"
+#include "script/velmora.h"
+
+namespace {
+
+bool meets(const CEngineServices& services, const CEngineModule& module) {
+  for (const CServiceKey& need : module.needs) {
+    if (!services.has(need.type)) return false;
+  }
+  return true;
+}
+
+// Who provides the service among the modules not yet installed; null for
+// nobody.
+const CEngineModule* provider(const std::vector<const CEngineModule*>& waiting, const CServiceKey& need) {
+  for (const CEngineModule* module : waiting) {
+    for (const CServiceKey& offered : module->provides) {
+      if (offered.type == need.type) return module;
+    }
+  }
+  return nullptr;
+}
+
+std::string unmetNeed(const CEngineServices& services, const std::vector<const CEngineModule*>& waiting) {
+  const CEngineModule& module = *waiting.front();
+  for (const CServiceKey& need : module.needs) {
+    if (services.has(need.type)) continue;
+    const CEngineModule* other = provider(waiting, need);
+    if (!other) return std::string("the ") + module.name + " module needs " + need.name + ", which no module provides";
+    return std::string("the ") + module.name + " module needs " + need.name + " of the " + other->name +
+           " module, which waits for it in turn";
+  }
+  return std::string("the ") + module.name + " module cannot be installed";
+}
+
+}  // namespace
+
+bool installModules(CModuleHost& host, std::span<const CEngineModule> modules, const CModuleContext& context,
+                    std::string& problem) {
+  std::vector<const CEngineModule*> waiting;
+  for (const CEngineModule& module : modules) waiting.push_back(&module);
+  CEngineServices& services = host.services();
+  while (!waiting.empty()) {
+    // The first module, in the listed order, whose needs are met.
+    auto next = waiting.begin();
+    while (next != waiting.end() && !meets(services, **next)) ++next;
+    if (next == waiting.end()) {
+      problem = unmetNeed(services, waiting);
+      return true;
+    }
+    const CEngineModule& module = **next;
+    waiting.erase(next);
+    if (module.install(host, context)) {
+      problem = std::string("the ") + module.name + " module could not start";
+      return true;
+    }
+    for (const CServiceKey& offered : module.provides) {
+      if (services.has(offered.type)) continue;
+      problem = std::string("the ") + module.name + " module did not provide " + offered.name;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<IEngine> createEngine(IEngineHost* host, std::span<const CEngineModule> modules,
+                                      const CModuleContext& context, std::string& problem) {
+  auto engine = std::make_unique<CVelmora>(host);
+  if (installModules(engine->modules(), modules, context, problem)) return nullptr;
+  return engine;
+}
