@@ -1,9 +1,13 @@
 # Fails when a source file under src/ includes a header of a library that
 # comes after its own in the order of src/CMakeLists.txt (lowest first):
-# each library may use only those listed before it.
+# each library may use only those listed before it; and when a header kept
+# private to its folder is included from outside it (anywhere in the tree:
+# src/, tools/, bench/, fuzz/ and tests/, whose folder for a library mirrors
+# it).
 #
 #   cmake -DSOURCE_DIR=<repository> -P cmake/check_includes.cmake
 
+cmake_policy(SET CMP0057 NEW)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_includes: SOURCE_DIR is not set")
 endif()
@@ -58,8 +62,31 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# Headers private to their folder: the interpreter core is reached only
+# through script/engine.h, script/interpreter.h and script/module_host.h.
+set(private_headers "script/velmora.h")
+file(GLOB_RECURSE everything RELATIVE "${SOURCE_DIR}"
+     "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp"
+     "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/bench/*.cpp" "${SOURCE_DIR}/fuzz/*.h" "${SOURCE_DIR}/fuzz/*.cpp"
+     "${SOURCE_DIR}/tests/*.h" "${SOURCE_DIR}/tests/*.cpp")
+foreach(source IN LISTS everything)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${include}")
+    if(NOT header IN_LIST private_headers)
+      continue()
+    endif()
+    get_filename_component(owner "${header}" DIRECTORY)
+    string(FIND "${source}" "src/${owner}/" in_src)
+    string(FIND "${source}" "tests/${owner}/" in_tests)
+    if(NOT in_src EQUAL 0 AND NOT in_tests EQUAL 0)
+      list(APPEND wrong "${source}: includes ${header}, which is private to ${owner}/")
+    endif()
+  endforeach()
+endforeach()
+
 if(wrong)
   list(JOIN wrong "\n  " text)
-  message(FATAL_ERROR "Includes against the library order of src/CMakeLists.txt:\n  ${text}")
+  message(FATAL_ERROR "Includes against the library order of src/CMakeLists.txt or a folder's private header:\n  ${text}")
 endif()
 message(STATUS "check_includes: ${folder_count} libraries, every include follows their order")
