@@ -160,6 +160,35 @@ void CTextService::newPage(bool skipping) {
   if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
 }
 
+void CTextService::CGlyphInfo::serialize(CTaggedArchive& archive) const {
+  archive.write(1, homing);
+  archive.write(2, hasGlyph);
+  archive.write(3, hasPageGlyph);
+  archive.write(4, layer);
+  archive.write(5, pageLayer);
+  archive.write(6, static_cast<int32_t>(offset.getX()));
+  archive.write(7, static_cast<int32_t>(offset.getY()));
+  archive.write(8, static_cast<int32_t>(pageOffset.getX()));
+  archive.write(9, static_cast<int32_t>(pageOffset.getY()));
+}
+
+void CTextService::CGlyphInfo::deserialize(CTaggedArchive& archive) {
+  archive.read(1, homing);
+  archive.read(2, hasGlyph);
+  archive.read(3, hasPageGlyph);
+  archive.read(4, layer);
+  archive.read(5, pageLayer);
+  int32_t x = offset.getX(), y = offset.getY();
+  archive.read(6, x);
+  archive.read(7, y);
+  offset = CPoint(x, y);
+  x = pageOffset.getX();
+  y = pageOffset.getY();
+  archive.read(8, x);
+  archive.read(9, y);
+  pageOffset = CPoint(x, y);
+}
+
 void CTextService::reset() {
   encoding_ = interpreter_.encoding();
   fonts_->reset(encoding_);
@@ -177,12 +206,23 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
   if (section == SaveSection::MessageLayers) {
     sync.field(11, currentMessageLayer_);
     sync.field(63, fonts_->defaultStyle());
+  } else if (section == SaveSection::MessageSettings) {
+    sync.field(15, hideAllowed_);
+    sync.field(18, glyphs_);
   } else if (section == SaveSection::TextRecords) {
     sync.field(24, fonts_->replays());
   }
 }
 
 void CTextService::restore(RestorePhase phase) {
+  if (phase == RestorePhase::GlyphImages) {
+    // The glyph layers wait hidden for their click wait, as glyph left them.
+    for (const auto& [name, info] : glyphs_) {
+      if (info.hasGlyph) display().setLayerVisible(info.layer, false);
+      if (info.hasPageGlyph) display().setLayerVisible(info.pageLayer, false);
+    }
+    return;
+  }
   if (phase != RestorePhase::TextReplay) return;
   const std::string current = currentMessageLayer_;
   // Replayed commands record nothing, so the records stay as read.
@@ -195,7 +235,7 @@ void CTextService::restore(RestorePhase phase) {
       if (command.name() == "scein" || command.name() == "sceout") hidden = command.name() == "sceout";
       else interpreter_.execute(command, true);
     }
-    if (CTextLayer* layer = currentLayer()) layer->finishAppearance();
+    startAppearance(true);
     playShowEffect(!hidden);
   }
   currentMessageLayer_ = current;

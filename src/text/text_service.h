@@ -24,7 +24,7 @@ class IInterpreter;
 class CTextService : public ITextService, public IStateParticipant {
  public:
   // The click-wait glyph of one message layer.
-  struct CGlyphInfo {
+  struct CGlyphInfo : public ISerializable {
     bool homing = false;
     bool hasGlyph = false;
     bool hasPageGlyph = false;
@@ -32,6 +32,10 @@ class CTextService : public ITextService, public IStateParticipant {
     std::string pageLayer;
     CPoint offset;
     CPoint pageOffset;
+
+    // Tags 1 to 9 in the order of the fields, each point as x then y.
+    void serialize(CTaggedArchive& archive) const override;
+    void deserialize(CTaggedArchive& archive) override;
   };
   // A ruby group being collected.
   struct CRubyGroup {

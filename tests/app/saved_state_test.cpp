@@ -1,0 +1,103 @@
+// A game's whole state written as a save slot and read back, through the
+// engine the program builds: each fixture game is saved while it waits,
+// played on (with its input), then loaded; once it waits again it must
+// show what it showed when it was saved, rebuilt by every module's records
+// in their order.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/engine_builder.h"
+#include "app/entry.h"
+#include "script/engine.h"
+#include "storage/tagged_archive.h"
+#include "support/png_decode.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SavedCase {
+  const char* name;
+  const char* folder;    // relative to the source tree
+  const char* timeline;  // relative to the source tree; empty: none
+  int saveFrame;         // the game waits, with nothing moving
+  int loadFrame;         // later, with the game moved on and its input over
+};
+
+void PrintTo(const SavedCase& game, std::ostream* out) { *out << game.name; }
+
+// Frames after the load before the picture is compared.
+constexpr int kSettleFrames = 20;
+
+size_t differingPixels(const DecodedPng& a, const DecodedPng& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+    differing += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+  }
+  return differing;
+}
+
+class SavedState : public testing::TestWithParam<SavedCase> {};
+
+TEST_P(SavedState, LoadingShowsWhatWasShownWhenSaved) {
+  const SavedCase& game = GetParam();
+  const fs::path source = VELMORA_SOURCE_DIR;
+  TempFolder work;
+  const int last = game.loadFrame + kSettleFrames;
+  LaunchOptions options;
+  options.headless = true;
+  options.fixedStep = true;
+  options.frames = static_cast<uint64_t>(last) + 1;
+  options.gameFolder = (source / game.folder).string();
+  if (*game.timeline) options.inputFile = (source / game.timeline).string();
+  options.snapshots.push_back({static_cast<uint64_t>(game.saveFrame), (work.path() / "saved.png").string()});
+  options.snapshots.push_back({static_cast<uint64_t>(game.loadFrame - 1), (work.path() / "moved.png").string()});
+  options.snapshots.push_back({static_cast<uint64_t>(last), (work.path() / "loaded.png").string()});
+
+  auto slot = std::make_shared<CTaggedArchive>();
+  EngineParts parts = engineParts();
+  parts.engineFactory = [&game, slot](CMainWindow& window) -> std::unique_ptr<IEngineCore> {
+    std::unique_ptr<IEngine> engine = buildEngine(window);
+    if (!engine) return engine;
+    IEngine* raw = engine.get();
+    auto frame = std::make_shared<int>(0);
+    raw->modules().frameParticipants().add(FramePhase::ScriptHandler, [raw, frame, slot, &game](uint32_t) {
+      ++*frame;
+      if (*frame == game.saveFrame) {
+        raw->saveState(*slot, true);
+        slot->finish();
+      } else if (*frame == game.loadFrame) {
+        CTaggedArchive reader;
+        reader.attach(slot->buffer());
+        raw->restoreState(reader);
+      }
+    });
+    return engine;
+  };
+  const auto start = fs::current_path();
+  const int status = runVelmora(options, parts);
+  fs::current_path(start);
+  ASSERT_EQ(status, 0);
+
+  const DecodedPng saved = decodePng(work.path() / "saved.png");
+  const DecodedPng moved = decodePng(work.path() / "moved.png");
+  const DecodedPng loaded = decodePng(work.path() / "loaded.png");
+  ASSERT_FALSE(saved.failed || moved.failed || loaded.failed);
+  // The game did move on, so the load has something to undo.
+  EXPECT_NE(differingPixels(saved, moved), 0u);
+  EXPECT_EQ(differingPixels(saved, loaded), 0u) << "pixels differ from the saved picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SavedState,
+    testing::Values(SavedCase{"event_menu", "games/fixtures/event_menu", "games/fixtures/event_menu/walk.txt", 45, 95},
+                    SavedCase{"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 240, 640},
+                    SavedCase{"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 190, 320}),
+    [](const testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
