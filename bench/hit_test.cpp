@@ -11,7 +11,7 @@
 #include <chrono>
 #include <memory>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "display/velmora_layer.h"
 #include "platform/input.h"
 #include "render/image_layer.h"

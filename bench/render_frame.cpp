@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "display/display_system.h"
-#include "display/core/layer.h"
+#include "scene/layer.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/graphics_renderer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/core/matrix_2d.h"
+#include "geometry/matrix_2d.h"
 #include "render/memory_surface.h"
 #include "render/render_surface.h"
 

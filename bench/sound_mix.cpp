@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "platform/sound_device.h"
 #include "sound/sound_loaders.h"
 #include "sound/sound_manager.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/rule_mask.h"
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 
 #include "support/median_time.h"
 #include "support/memcpy_baseline.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/command_line.h"
-#include "app/core/configuration.h"
-#include "app/core/dynamic_variables.h"
-#include "app/core/ini.h"
+#include "config/command_line.h"
+#include "config/configuration.h"
+#include "config/dynamic_variables.h"
+#include "config/ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

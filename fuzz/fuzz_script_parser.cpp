@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "platform/files.h"
 #include "script/script_block.h"
 #include "script/velmora_parser.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/core/dynamic_variables.h"
+#include "config/dynamic_variables.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "storage/encoding.h"

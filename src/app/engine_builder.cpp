@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "display/display_module.h"
-#include "display/timing_module.h"
+#include "timing/timing_module.h"
 #include "platform/ui.h"
 #include "render/png_writer.h"
 #include "sound/sound_module.h"

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "app/boot.h"
-#include "app/core/command_line.h"
-#include "app/core/configuration.h"
-#include "app/core/dynamic_variables.h"
-#include "app/core/input.h"
+#include "config/command_line.h"
+#include "config/configuration.h"
+#include "config/dynamic_variables.h"
+#include "input/input.h"
 #include "app/input_timeline.h"
 #include "platform/clock.h"
 #include "platform/sound_device.h"

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/core/dynamic_variables.h"
-#include "app/core/input.h"
+#include "config/dynamic_variables.h"
+#include "input/input.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/ui.h"

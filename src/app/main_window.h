@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/engine_core.h"
-#include "app/core/engine_host.h"
+#include "script/engine_core.h"
+#include "script/engine_host.h"
 #include "app/game_application.h"
 #include "app/game_window.h"
-#include "display/core/point.h"
+#include "geometry/point.h"
 
 class CInput;
 

@@ -10,7 +10,7 @@
 #include "render/surface_manager.h"
 #include "script/module_host.h"
 #include "storage/game_text.h"
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 
 namespace {
 

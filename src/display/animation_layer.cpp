@@ -1,6 +1,6 @@
 #include "display/animation_layer.h"
 
-#include "display/core/display_changes.h"
+#include "scene/display_changes.h"
 #include "platform/clock.h"
 
 void CAnimationLayer::setFirstFrame(std::shared_ptr<IDisplayObject> frame) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "display/core/display_object_impl.h"
+#include "scene/display_object_impl.h"
 
 class CAnimationLayer : public CDisplayObject {
  public:

@@ -1,6 +1,6 @@
 #include "display/child_id.h"
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 
 bool isNumericChildId(std::string_view id) {
   for (size_t i = 0; i < id.size(); ++i) {

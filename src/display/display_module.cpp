@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/core/dynamic_variables.h"
-#include "app/core/input.h"
+#include "config/dynamic_variables.h"
+#include "input/input.h"
 #include "display/animation_commands.h"
 #include "display/display_service.h"
 #include "display/display_state.h"
@@ -13,7 +13,7 @@
 #include "display/layer_event_commands.h"
 #include "display/transition_commands.h"
 #include "display/tween_commands.h"
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
 #include "render/image_loaders.h"

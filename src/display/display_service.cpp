@@ -1,7 +1,7 @@
 #include "display/display_service.h"
 
 #include "display/display_system.h"
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/surface_manager.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dynamic_variables.h"
-#include "app/core/input.h"
-#include "display/core/display_changes.h"
+#include "config/dynamic_variables.h"
+#include "input/input.h"
+#include "scene/display_changes.h"
 #include "display/velmora_layer.h"
 #include "render/gdi_renderer.h"
 #include "render/pixel_format.h"

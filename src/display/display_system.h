@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/core/matrix_2d.h"
+#include "geometry/matrix_2d.h"
 #include "display/layer_replay.h"
 #include "display/screen_fit.h"
 #include "display/transition.h"

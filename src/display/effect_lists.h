@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/easing.h"
+#include "timing/easing.h"
 
 struct CTweenInfo {
   static constexpr int32_t PARAM_NONE = 6;

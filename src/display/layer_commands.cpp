@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "app/core/ini.h"
 #include "display/display_system.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"

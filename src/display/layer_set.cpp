@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display/core/display_changes.h"
+#include "scene/display_changes.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"

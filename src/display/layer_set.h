@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "display/child_id.h"
-#include "display/core/display_object_impl.h"
-#include "display/core/layer.h"
+#include "scene/display_object_impl.h"
+#include "scene/layer.h"
 
 class IGraphicsRenderer;
 

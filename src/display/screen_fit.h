@@ -3,7 +3,7 @@
 // factor for both axes and centred, with black bars on the two free sides,
 // or (crop) scaled to fill the window with the overflow cut on two sides.
 
-#include "display/core/matrix_2d.h"
+#include "geometry/matrix_2d.h"
 
 struct CScreenFit {
   // The scene-to-window matrix: a scene point is scaled, then shifted.

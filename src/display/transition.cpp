@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "display/rule_mask.h"
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
 #include "render/pixel_format.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "display/core/matrix_2d.h"
+#include "geometry/matrix_2d.h"
 
 class CVelmoraLayer;
 class IGraphicsRenderer;

@@ -8,7 +8,7 @@
 #include "render/surface.h"
 #include "script/module_host.h"
 #include "storage/game_text.h"
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 
 namespace {
 

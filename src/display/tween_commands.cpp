@@ -8,12 +8,12 @@
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
 #include "display/layer_messages.h"
-#include "display/tween_queue.h"
-#include "display/tween_registry.h"
+#include "timing/tween_queue.h"
+#include "timing/tween_registry.h"
 #include "display/velmora_layer.h"
 #include "script/module_host.h"
 #include "storage/game_text.h"
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "display/velmora_layer.h"
 
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 
 std::shared_ptr<CLayerSet> CVelmoraLayer::createSet(std::shared_ptr<IDisplayObject> object) const {
   switch (getKind()) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/core/rect.h"
+#include "geometry/rect.h"
 #include "platform/window.h"
 #include "render/blend_routines.h"
 #include "render/image_layer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "render/blend_routines.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "display/core/display_object_impl.h"
-#include "display/core/layer.h"
+#include "scene/display_object_impl.h"
+#include "scene/layer.h"
 
 class CInput;
 class IGraphicsRenderer;

@@ -3,7 +3,7 @@
 // down), and the handlers themselves decide whether a lower layer may
 // still react to the same click or rollover.
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "platform/input.h"
 #include "render/image_layer.h"
 

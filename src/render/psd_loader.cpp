@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/core/layer.h"
+#include "scene/layer.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "display/core/matrix_2d.h"
+#include "geometry/matrix_2d.h"
 
 class ISurface;
 

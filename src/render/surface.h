@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display/core/point.h"
-#include "display/core/size.h"
+#include "geometry/point.h"
+#include "geometry/size.h"
 
 class ISurface : public ISize {
  public:

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 #include "script/control_messages.h"
 #include "script/velmora.h"
 #include "storage/game_text.h"

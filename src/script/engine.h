@@ -1,6 +1,6 @@
 #pragma once
 // The engine as its builder hands it out: the core the main window drives
-// (app/core/engine_core.h), the interpreter its modules see
+// (engine_core.h), the interpreter its modules see
 // (interpreter.h), the host they install into (module_host.h), and the
 // whole state of a game written to and read from a save slot. Nothing
 // outside the script subsystem needs more of the interpreter core.
@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "app/core/engine_core.h"
-#include "app/core/engine_host.h"
+#include "script/engine_core.h"
+#include "script/engine_host.h"
 #include "script/engine_module.h"
 #include "script/interpreter.h"
 #include "script/module_host.h"

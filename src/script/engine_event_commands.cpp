@@ -8,7 +8,7 @@
 
 #include "script/handler_tag.h"
 #include "script/velmora.h"
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "script/control_messages.h"

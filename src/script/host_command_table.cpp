@@ -1,8 +1,8 @@
 // The window, input and file commands, whose work lives with the host and
 // storage code, entered into the engine's table.
 
-#include "app/core/host_commands.h"
-#include "app/core/input.h"
+#include "script/host_commands.h"
+#include "input/input.h"
 #include "script/velmora.h"
 #include "storage/file_command.h"
 

@@ -2,7 +2,6 @@
 // automode, skip, alreadyread, rclick; and print, which hands text to the
 // message layers.
 
-#include "app/core/ini.h"
 #include "platform/clock.h"
 #include "script/velmora.h"
 #include "storage/text_fields.h"

@@ -1,7 +1,7 @@
 // Directives: tags whose name begins with '&' configure the parser for the
 // lines that follow them and make no block.
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 #include "script/parser_messages.h"
 #include "script/velmora_parser.h"
 #include "storage/game_text.h"

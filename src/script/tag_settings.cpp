@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "script/script_source.h"
 
 std::shared_ptr<const CIni> readTagSettings() {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 #include "script/log_level.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/core/dynamic_variables.h"
-#include "app/core/input.h"
+#include "config/dynamic_variables.h"
+#include "input/input.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "script/build_date.h"

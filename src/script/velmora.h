@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/core/engine_core.h"
-#include "app/core/engine_host.h"
-#include "app/core/key_config.h"
+#include "script/engine_core.h"
+#include "script/engine_host.h"
+#include "input/key_config.h"
 #include "script/engine.h"
 #include "script/interpreter.h"
 #include "script/log_level.h"

@@ -1,6 +1,6 @@
 #include "script/velmora_parser.h"
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "script/parser_messages.h"
 #include "script/tag_settings.h"
 #include "storage/game_text.h"

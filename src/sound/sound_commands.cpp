@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 #include "script/log_level.h"
 #include "script/module_host.h"
 #include "script/velmora_variables.h"

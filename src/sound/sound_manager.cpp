@@ -1,6 +1,6 @@
 #include "sound/sound_manager.h"
 
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "sound/sound_loaders.h"
 #include "sound/volume_law.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "platform/files.h"
 #include "platform/sound_device.h"
 #include "platform/ui.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/core/rect.h"
+#include "geometry/rect.h"
 #include "text/font.h"
 
 class ISurface;

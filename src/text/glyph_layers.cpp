@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "display/core/layer.h"
+#include "scene/layer.h"
 #include "render/graphics_renderer.h"
 #include "render/pixel_format.h"
 #include "render/surface.h"

@@ -1,6 +1,6 @@
 #include "text/rendered_font.h"
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "storage/whole_file.h"
 #include "text/rendered_font_file.h"
 

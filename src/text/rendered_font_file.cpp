@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "text/rft_format.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/core/layer.h"
-#include "display/easing.h"
+#include "scene/layer.h"
+#include "timing/easing.h"
 #include "storage/encoding.h"
 
 namespace {

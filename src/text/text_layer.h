@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "display/core/display_object_impl.h"
+#include "scene/display_object_impl.h"
 #include "display/effect_lists.h"
 #include "text/font_renderer.h"
 #include "text/text_property.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/core/ini.h"
+#include "storage/text_fields.h"
 #include "platform/code_page.h"
 #include "storage/tagged_archive.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/core/dynamic_variables.h"
+#include "config/dynamic_variables.h"
 #include "platform/files.h"
 #include "storage/encoding.h"
 #include "support/temp_folder.h"

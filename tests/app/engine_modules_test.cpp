@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dynamic_variables.h"
-#include "display/timing_module.h"
+#include "config/dynamic_variables.h"
+#include "timing/timing_module.h"
 #include "platform/messages.h"
 #include "script/engine.h"
 #include "sound/sound_module.h"

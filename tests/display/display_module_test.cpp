@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/dynamic_variables.h"
+#include "config/dynamic_variables.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "display/display_system.h"

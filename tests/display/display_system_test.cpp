@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "render/gdi_renderer.h"
 #include "render/image_layer.h"
 #include "display/velmora_layer.h"

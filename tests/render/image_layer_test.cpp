@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "render/memory_surface.h"
 
 namespace {

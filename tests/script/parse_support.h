@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "script/velmora_parser.h"

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "platform/files.h"
 #include "script/tag_settings.h"
 #include "script/velmora_parser.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/tween_registry.h"
+#include "timing/tween_registry.h"
 #include "platform/sound_device.h"
 #include "sound/sound_loaders.h"
 #include "sound/sound_manager.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/core/dynamic_variables.h"
+#include "config/dynamic_variables.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "platform/window.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "display/display_system.h"
-#include "display/core/layer.h"
+#include "scene/layer.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
 #include "render/surface.h"

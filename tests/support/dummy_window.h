@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/core/layer.h"
+#include "scene/layer.h"
 #include "render/graphics_renderer.h"
 #include "support/recording_surface.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/core/display_object_impl.h"
+#include "scene/display_object_impl.h"
 
 struct CPassRecord {
   std::string name;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/dynamic_variables.h"
+#include "config/dynamic_variables.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "platform/files.h"

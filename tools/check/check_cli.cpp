@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/boot.h"
-#include "app/core/configuration.h"
-#include "app/core/dynamic_variables.h"
+#include "config/configuration.h"
+#include "config/dynamic_variables.h"
 #include "check/engine_commands.h"
 #include "check/script_checker.h"
 #include "check/script_inventory.h"

@@ -1,6 +1,6 @@
 #include "check/engine_commands.h"
 
-#include "app/core/input.h"
+#include "input/input.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
 #include "platform/window.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/core/ini.h"
+#include "config/ini.h"
 #include "font/png_bytes.h"
 #include "text/freetype_face.h"
 

@@ -1,0 +1,18 @@
+#include "script/engine_host.h"
+
+namespace {
+
+class CWindowlessHost : public IEngineHost {
+ public:
+  void setCaption(const std::string&) override {}
+  void toggleFullscreen() override {}
+  void quit() override {}
+  bool quitRequested() override { return false; }
+};
+
+}  // namespace
+
+IEngineHost& windowlessHost() {
+  static CWindowlessHost host;
+  return host;
+}
