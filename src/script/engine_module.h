@@ -7,9 +7,12 @@
 // needs and refuses to start, naming the module and the service, when a
 // need is never met. True = failed: the engine cannot start.
 
+#include <span>
 #include <string>
 #include <typeindex>
 #include <vector>
+
+#include "script/command_declaration.h"
 
 class CInput;
 class CModuleHost;
@@ -41,4 +44,6 @@ struct CEngineModule {
   TModuleInstall install;
   std::vector<CServiceKey> provides;
   std::vector<CServiceKey> needs;
+  // Every command the install registers, and no other.
+  std::span<const CCommandDeclaration> commands = {};
 };

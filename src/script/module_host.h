@@ -52,7 +52,12 @@ class CModuleHost {
   IInterpreter& interpreter() const { return interpreter_; }
 
   // The command table: adds a handler, or replaces the one of that name.
-  void registerCommand(const std::string& name, THandler handler) { commands_.set(name, std::move(handler)); }
+  void registerCommand(const std::string& name, THandler handler) {
+    if (!commands_.find(name)) registered_.push_back(name);
+    commands_.set(name, std::move(handler));
+  }
+  // The names of every command registered, in the order they first were.
+  const std::vector<std::string>& commandNames() const { return registered_; }
   const THandler* findCommand(std::string_view name) const { return commands_.find(name); }
 
   CEngineServices& services() { return services_; }
@@ -71,6 +76,7 @@ class CModuleHost {
   // Before everything that may hold on to a service, so that it goes last.
   CEngineServices services_;
   CCommandTable<THandler> commands_;
+  std::vector<std::string> registered_;
   CFrameParticipants frameParticipants_;
   CStateParticipants stateParticipants_;
   TListenerList<> quitListeners_;

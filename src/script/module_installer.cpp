@@ -23,6 +23,26 @@ const CEngineModule* provider(const std::vector<const CEngineModule*>& waiting, 
   return nullptr;
 }
 
+// The commands a module registered must be those it declares, so that the
+// checker's table is the engine's.
+bool undeclaredCommand(const CModuleHost& host, const CEngineModule& module, size_t from, std::string& problem) {
+  const std::vector<std::string>& names = host.commandNames();
+  for (size_t at = from; at < names.size(); ++at) {
+    bool declared = false;
+    for (const CCommandDeclaration& command : module.commands) declared = declared || command.name == names[at];
+    if (declared) continue;
+    problem = std::string("the ") + module.name + " module registers the command " + names[at] + ", which it does not declare";
+    return true;
+  }
+  for (const CCommandDeclaration& command : module.commands) {
+    if (host.findCommand(command.name)) continue;
+    problem = std::string("the ") + module.name + " module declares the command " + std::string(command.name) +
+              ", which it does not register";
+    return true;
+  }
+  return false;
+}
+
 std::string unmetNeed(const CEngineServices& services, const std::vector<const CEngineModule*>& waiting) {
   const CEngineModule& module = *waiting.front();
   for (const CServiceKey& need : module.needs) {
@@ -52,10 +72,12 @@ bool installModules(CModuleHost& host, std::span<const CEngineModule> modules, c
     }
     const CEngineModule& module = **next;
     waiting.erase(next);
+    const size_t commandsBefore = host.commandNames().size();
     if (module.install(host, context)) {
       problem = std::string("the ") + module.name + " module could not start";
       return true;
     }
+    if (undeclaredCommand(host, module, commandsBefore, problem)) return true;
     for (const CServiceKey& offered : module.provides) {
       if (services.has(offered.type)) continue;
       problem = std::string("the ") + module.name + " module did not provide " + offered.name;
