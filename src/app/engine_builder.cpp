@@ -22,13 +22,13 @@ const CEngineModule* const kModules[] = {
     &kSoundModule,
 };
 
+}  // namespace
+
 std::vector<CEngineModule> engineModules() {
   std::vector<CEngineModule> modules;
   for (const CEngineModule* module : kModules) modules.push_back(*module);
   return modules;
 }
-
-}  // namespace
 
 std::unique_ptr<IEngine> buildEngine(CMainWindow& window) {
   const CModuleContext context{window.getHandle(), window.input()};

@@ -16,5 +16,9 @@ class CMainWindow;
 // window's creation then fails).
 std::unique_ptr<IEngine> buildEngine(CMainWindow& window);
 
+// Every subsystem's module, as buildEngine installs them; their command
+// tables are what the checker knows.
+std::vector<CEngineModule> engineModules();
+
 // The parts runVelmora takes: buildEngine and the PNG snapshot writer.
 EngineParts engineParts();

@@ -147,8 +147,7 @@ int check(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   }
   CScriptChecker checker(encoding, readTagSettings());
   const CEngineCommands engine;
-  if (!engine.built()) err << kProgram << ": the engine could not be built; commands are not checked\n";
-  checker.checkCommands([&engine](const std::string& command) { return engine.has(command); }, scripts);
+  checker.checkCommands([&engine](const std::string& command) { return engine.declaration(command); }, scripts);
   for (const std::string& script : scripts) {
     std::vector<CCheckFinding> findings;
     if (checker.check(script, findings)) {

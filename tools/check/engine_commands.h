@@ -1,30 +1,23 @@
 #pragma once
-// The command table of the engine as the program builds it (every module
-// installed), for telling a script's unknown commands from real ones. The
-// engine is built in a window nobody sees and is never started, so no game
-// runs.
+// The commands of the engine as the program builds it: the core's and
+// every module's, read from their declaration tables, so that a script's
+// unknown commands and parameters are told without building an engine.
 
-#include <memory>
+#include <map>
 #include <string>
+#include <string_view>
 
-class CMainWindow;
-class IEngine;
+#include "script/command_declaration.h"
 
 class CEngineCommands {
  public:
   CEngineCommands();
-  ~CEngineCommands();
-  CEngineCommands(const CEngineCommands&) = delete;
-  CEngineCommands& operator=(const CEngineCommands&) = delete;
 
-  // False when the engine could not be built (then every name is taken as
-  // a command, and nothing is reported).
-  bool built() const { return engine_ != nullptr; }
-  bool has(const std::string& name) const;
+  bool has(const std::string& name) const { return declaration(name) != nullptr; }
+  // The declaration of the command; null when the engine has none.
+  const CCommandDeclaration* declaration(const std::string& name) const;
+  const std::map<std::string, const CCommandDeclaration*, std::less<>>& all() const { return commands_; }
 
  private:
-  bool ownsDisplay_ = false;
-  // The engine refers to its window: the window goes last.
-  std::unique_ptr<CMainWindow> window_;
-  std::unique_ptr<IEngine> engine_;
+  std::map<std::string, const CCommandDeclaration*, std::less<>> commands_;
 };

@@ -54,9 +54,8 @@ void CScriptChecker::checkSound(const std::string& script, const CScriptBlock& b
                        gameText(known->second == 1 ? kSoundFileProblemMessage : kSoundLoopPartMessage)});
 }
 
-void CScriptChecker::checkCommands(std::function<bool(const std::string&)> isCommand,
-                                   const std::vector<std::string>& scripts) {
-  isCommand_ = std::move(isCommand);
+void CScriptChecker::checkCommands(TDeclarationOf declarationOf, const std::vector<std::string>& scripts) {
+  declarationOf_ = std::move(declarationOf);
   macroFiles_ = {"macro.iet"};
   for (const std::string& name : scripts) {
     const CParsedScript* script = target(name);
@@ -71,7 +70,7 @@ void CScriptChecker::checkCommands(std::function<bool(const std::string&)> isCom
 
 bool CScriptChecker::unknownCommand(const std::string& name) {
   // Names of the parser's own jumps begin with a vertical tab.
-  if (!isCommand_ || name.empty() || name[0] == '\v' || isCommand_(name)) return false;
+  if (!declarationOf_ || name.empty() || name[0] == '\v' || declarationOf_(name)) return false;
   for (const std::string& file : macroFiles_) {
     const CParsedScript* macros = target(file);
     if (macros && macros->labels.count(name)) return false;
@@ -100,6 +99,10 @@ bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& 
   for (const CScriptBlock& block : script->blocks) {
     if (unknownCommand(block.name())) {
       found.push_back({name, block.line(), "[" + block.name() + "] " + gameText(kUnknownCommandMessage)});
+    } else if (const CCommandDeclaration* declaration = declarationOf_ ? declarationOf_(block.name()) : nullptr) {
+      for (std::string& problem : parameterProblems(*declaration, block)) {
+        found.push_back({name, block.line(), std::move(problem)});
+      }
     }
     if (block.name() == "lyc") checkImages(name, block, found);
     for (const char* command : kSoundFileCommands) {

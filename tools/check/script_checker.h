@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "script/command_declaration.h"
 #include "script/parsed_script.h"
 
 class CImageLoaders;
@@ -36,10 +37,13 @@ class CScriptChecker {
   // directory and parsed in `encoding` with `tagSettings` (may be nullptr).
   CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings);
 
-  // Reports commands for which `isCommand` is false and which no macro file
-  // defines as a label: "macro.iet" and every file a literal macroadd of
-  // `scripts` adds. Without this call commands are not checked.
-  void checkCommands(std::function<bool(const std::string&)> isCommand, const std::vector<std::string>& scripts);
+  // Reports commands that `declarationOf` does not know and which no macro
+  // file defines as a label ("macro.iet" and every file a literal macroadd
+  // of `scripts` adds), and, of the commands it knows, parameters they do
+  // not take and required ones that are missing. Without this call
+  // commands are not checked.
+  using TDeclarationOf = std::function<const CCommandDeclaration*(const std::string& name)>;
+  void checkCommands(TDeclarationOf declarationOf, const std::vector<std::string>& scripts);
 
   // The findings of the script `name` in line order; true when the script
   // cannot be read.
@@ -62,7 +66,7 @@ class CScriptChecker {
   bool unknownCommand(const std::string& name);
 
   int encoding_;
-  std::function<bool(const std::string&)> isCommand_;
+  TDeclarationOf declarationOf_;
   std::vector<std::string> macroFiles_;
   std::shared_ptr<const CIni> tagSettings_;
   // Requested name → parsed script (nullopt: cannot be opened).
