@@ -93,8 +93,8 @@ TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
   EXPECT_GT(p.count(60, 0, 0, 320, 24, kWhite), later);
   EXPECT_EQ(p.count(20, 0, 0, 320, 120, kYellow), 0);
   EXPECT_EQ(p.count(60, 0, 0, 320, 24, kYellow), 36);  // the 6 x 6 glyph after the first sentence
-  // The long paragraph fills four lines, the glyph waits below them, and
-  // the next page starts with the rest.
+  // The long paragraph fills four lines, the glyph hangs after the last of
+  // them, and the next page starts with the rest.
   EXPECT_GT(p.count(240, 0, 72, 320, 96, kWhite), 0);
   EXPECT_EQ(p.count(240, 0, 0, 320, 120, kYellow), 36);
   EXPECT_EQ(p.count(390, 0, 76, 320, 120, kWhite), 0);
@@ -115,7 +115,7 @@ TEST(MessageGame, JapanesePagesWithRubyGlyphsAutomaticModeAndSkipping) {
   EXPECT_GT(p.count(55, 8, 4, 48, 14, kWhite), 0);
   EXPECT_GT(p.count(55, 8, 14, 48, 34, kWhite), 0);
   // The line glyph after the first sentence; the page glyph before the new
-  // page, at the start of the line below the full page.
+  // page, hung after the full page's last character.
   EXPECT_EQ(p.count(5, 0, 0, 320, 120, kCyan), 0);
   EXPECT_EQ(p.count(55, 0, 0, 320, 120, kCyan), 36);
   EXPECT_EQ(p.count(190, 0, 0, 320, 120, kMagenta), 64);
