@@ -101,6 +101,18 @@ std::string packedPsd(std::uint32_t width, std::uint32_t height, int rowBytes, s
   return std::string(psd.bytes.begin(), psd.bytes.end());
 }
 
+// A traced game (with `ini` added to its system.ini) that shows the picture
+// `file` holding `bytes` with lyc, then goes on.
+std::function<std::string(const TempFolder&)> showing(const std::string& file, const std::string& bytes,
+                                                       const std::string& ini = "") {
+  return [=](const TempFolder& game) {
+    game.write("system.ini", kTraced + ini);
+    game.write(file, bytes);
+    game.write("main.iet", "[lyc id=1 file=" + file + "]\n[var name=f.a data=after]\n");
+    return std::string();
+  };
+}
+
 struct CHostileCase {
   const char* what;
   // Writes the game into the folder; returns extra arguments before it.
@@ -174,14 +186,7 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora-check", 1, {"main.iet(2): loop に対応する /loop が見つからないまま"}, {}},
-      {"a 3 KB JPEG declaring 16000 x 16000",
-       [](const TempFolder& game) {
-         game.write("system.ini", kTraced);
-         game.write("big.jpg", jpegDeclaring16000());
-         game.write("main.iet", "[lyc id=1 file=big.jpg]\n[var name=f.a data=after]\n");
-         return std::string();
-       },
-       "velmora", 0, {"JPEG picture of 16000 x 16000 refused", "var data=\"after\""}, {}},
+      {"a 3 KB JPEG declaring 16000 x 16000", showing("big.jpg", jpegDeclaring16000()), "velmora", 0, {"JPEG picture of 16000 x 16000 refused", "var data=\"after\""}, {}},
       // Evaluating it still costs about 80 bytes per byte; its reading is
       // no longer kept on top of that.
       {"a 4 MB expression, twice",
@@ -282,29 +287,11 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        [](const TempFolder&) { return std::string("--list /dev/zero"); },
        "velmora-font", 1, {"'/dev/zero': not a file"}, {}},
       {"a 64 KB PSD promising 8000 x 8000 packed pixels it does not hold",
-       [](const TempFolder& game) {
-         game.write("system.ini", kTraced);
-         game.write("cut.psd", packedPsd(8000, 8000, 126, 1000));
-         game.write("main.iet", "[lyc id=1 file=cut.psd]\n[var name=f.a data=after]\n");
-         return std::string();
-       },
-       "velmora", 0, {"[lyc file=\"cut.psd\"]", "PSD picture of 8000 x 8000 refused: its pixel data ends part-way", "var data=\"after\""}, {}},
-      {"a PSD larger than any picture may be without a cache",
-       [](const TempFolder& game) {
-         game.write("system.ini", kTraced);
-         game.write("big.psd", packedPsd(10000, 10000, 158, 0));
-         game.write("main.iet", "[lyc id=1 file=big.psd]\n[var name=f.a data=after]\n");
-         return std::string();
-       },
+       showing("cut.psd", packedPsd(8000, 8000, 126, 1000)), "velmora", 0, {"[lyc file=\"cut.psd\"]", "PSD picture of 8000 x 8000 refused: its pixel data ends part-way", "var data=\"after\""}, {}},
+      {"a PSD larger than any picture may be without a cache", showing("big.psd", packedPsd(10000, 10000, 158, 0)),
        "velmora", 0, {"PSD picture of 10000 x 10000 refused: it would take 382 MB, more than the 256 MB a picture may take", "var data=\"after\""}, {}},
       {"the same PSD with a cache that can hold it fails only for its missing pixels",
-       [](const TempFolder& game) {
-         game.write("system.ini", kTraced + "SURFACE_CACHE_SIZE=500000000\n");
-         game.write("big.psd", packedPsd(10000, 10000, 158, 0));
-         game.write("main.iet", "[lyc id=1 file=big.psd]\n[var name=f.a data=after]\n");
-         return std::string();
-       },
-       "velmora", 0, {"PSD picture of 10000 x 10000 refused: its pixel data ends part-way", "var data=\"after\""}, {"382 MB"}},
+       showing("big.psd", packedPsd(10000, 10000, 158, 0), "SURFACE_CACHE_SIZE=500000000\n"), "velmora", 0, {"PSD picture of 10000 x 10000 refused: its pixel data ends part-way", "var data=\"after\""}, {"382 MB"}},
       {"a pf0 table cut short still serves its whole records",
        [](const TempFolder& game) {
          // Two records announced, one there; the script's bytes follow it.
