@@ -11,9 +11,15 @@
 
 namespace {
 
+// Whether the pixel is the colour 0xRRGGBB, give or take the rounding of a
+// blend (a channel may come out one lower).
 bool isColour(const DecodedPng& shot, int x, int y, uint32_t rgb) {
   const uint8_t* p = shot.pixel(x, y);
-  return p[0] == (rgb >> 16 & 255) && p[1] == (rgb >> 8 & 255) && p[2] == (rgb & 255);
+  for (int channel = 0; channel < 3; ++channel) {
+    const int want = static_cast<int>(rgb >> (16 - 8 * channel) & 255);
+    if (p[channel] > want || p[channel] + 1 < want) return false;
+  }
+  return true;
 }
 
 TEST(LeftArea, AMovedHiddenDeletedOrClippedLayerLeavesBlack) {
@@ -62,6 +68,32 @@ TEST(LeftArea, AMovedHiddenDeletedOrClippedLayerLeavesBlack) {
     EXPECT_TRUE(isColour(dropped, point.x, point.y, point.dropped));
     EXPECT_TRUE(isColour(after, point.x, point.y, point.after));
   }
+}
+
+// The same for a layer dragged within a container drawn through its own
+// flattened picture: the picture follows the layer, opaque, and leaves
+// black behind.
+TEST(LeftArea, ALayerDraggedInAFlattenedContainer) {
+  TempFolder game, shots;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=100\nHEIGHT=80\nCHARSET=utf-8\n");
+  game.write("main.iet",
+             "[lyc id=m.k color=FF0000 width=10 height=10]\n[lyprop id=m.k left=10 top=10 draggable=1]\n"
+             "[lyc id=m.s color=00FF00 width=10 height=10]\n[lyprop id=m.s left=80 top=60]\n"
+             "[lyprop id=m intermediate_render=1]\n[flip]\n[stop]\n");
+  game.write("input.txt", "5 mouse 15 15\n6 button 1 down\n8 mouse 25 25\n10 mouse 35 35\n12 mouse 45 45\n"
+                          "14 button 1 up\n");
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 20 --input " + game.str() + "/input.txt" +
+                                    " --snapshot 4:" + shots.str() + "/before.png --snapshot 18:" + shots.str() +
+                                    "/dropped.png " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const DecodedPng before = decodePng(shots.path() / "before.png");
+  const DecodedPng dropped = decodePng(shots.path() / "dropped.png");
+  ASSERT_FALSE(before.failed || dropped.failed) << run.err;
+  EXPECT_TRUE(isColour(before, 15, 15, 0xFF0000));
+  EXPECT_TRUE(isColour(before, 85, 65, 0x00FF00));
+  for (const int at : {15, 25, 35}) EXPECT_TRUE(isColour(dropped, at, at, 0)) << at;
+  EXPECT_TRUE(isColour(dropped, 45, 45, 0xFF0000));
+  EXPECT_TRUE(isColour(dropped, 85, 65, 0x00FF00));
 }
 
 }  // namespace
