@@ -99,9 +99,9 @@ void createLayer(CVelmora& e, CDisplaySystem& display, CSurfaceManager& surfaces
   takeImageProblem();  // a reason left from an earlier picture is not this one's
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
-    const std::string problem = takeImageProblem();
+    const std::string problem = takeImageProblemNote();
     if (!(block.has("width") && block.has("height") && block.has("color"))) {
-      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + (problem.empty() ? "" : " (" + problem + ")"));
+      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + problem);
       return;
     }
     const std::string colour = block.get("color");

@@ -25,6 +25,11 @@ void setImageProblem(std::string why) { lastProblem() = std::move(why); }
 
 std::string takeImageProblem() { return std::exchange(lastProblem(), std::string()); }
 
+std::string takeImageProblemNote() {
+  const std::string problem = takeImageProblem();
+  return problem.empty() ? problem : " (" + problem + ")";
+}
+
 std::int64_t pictureByteLimit() { return limit(); }
 
 CPictureLimit::CPictureLimit(std::int64_t bytes) : previous_(limit()) {

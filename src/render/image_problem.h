@@ -10,6 +10,8 @@
 void setImageProblem(std::string why);
 // The reason set since the last call, empty when none; clears it.
 std::string takeImageProblem();
+// The same as " (reason)", to follow a message.
+std::string takeImageProblemNote();
 
 // The most bytes one loaded picture may take (4 a pixel): what a surface
 // can hold at most, unless a CPictureLimit says less.

@@ -290,6 +290,14 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        showing("cut.psd", packedPsd(8000, 8000, 126, 1000)), "velmora", 0, {"[lyc file=\"cut.psd\"]", "PSD picture of 8000 x 8000 refused: its pixel data ends part-way", "var data=\"after\""}, {}},
       {"a PSD larger than any picture may be without a cache", showing("big.psd", packedPsd(10000, 10000, 158, 0)),
        "velmora", 0, {"PSD picture of 10000 x 10000 refused: it would take 382 MB, more than the 256 MB a picture may take", "var data=\"after\""}, {}},
+      {"a frame animation of that PSD says the same",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("big.psd", packedPsd(10000, 10000, 158, 0));
+         game.write("main.iet", "[anime id=1 mode=init file=big.psd]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[anime file=\"big.psd\"]", "PSD picture of 10000 x 10000 refused: it would take 382 MB", "var data=\"after\""}, {}},
       {"the same PSD with a cache that can hold it fails only for its missing pixels",
        showing("big.psd", packedPsd(10000, 10000, 158, 0), "SURFACE_CACHE_SIZE=500000000\n"), "velmora", 0, {"PSD picture of 10000 x 10000 refused: its pixel data ends part-way", "var data=\"after\""}, {"382 MB"}},
       {"a pf0 table cut short still serves its whole records",
