@@ -228,7 +228,9 @@ TEST(MessageGame, TheClickWaitGlyphHangsOnlyWithHangingOn) {
     EXPECT_GT(hung ? onFirstLine : onSecondLine, 0);
     EXPECT_EQ(hung ? onSecondLine : onFirstLine, 0);
     // On the next line it starts at the area's left edge.
-    if (!hung) EXPECT_EQ(shown.count(15, 0, 24, 1, 60, kYellow), 6);
+    if (!hung) {
+      EXPECT_EQ(shown.count(15, 0, 24, 1, 60, kYellow), 6);
+    }
   }
 }
 
