@@ -90,7 +90,7 @@ std::string resolveSaveFolder(const CDynamicVariables& store) {
 
 std::string bootFailureText(const std::string& packPath, const CDynamicVariables& store) {
   std::string text = gameText("起動スクリプトの読み込みに失敗しました。\n\nパックファイルパス: ");
-  text += packPath;
+  text += platform::shownPath(packPath);
   // <OK> only for an archive whose index could be read.
   text += CVelmoraPackFile().loadMainIndex(packPath) ? " <NG>" : " <OK>";
   text += gameText("\nパッチファイル状況: ");
@@ -99,9 +99,10 @@ std::string bootFailureText(const std::string& packPath, const CDynamicVariables
     std::snprintf(name, sizeof name, ".%03d", n);
     if (canOpen(packPath + name)) text += std::to_string(n) + " ";
   }
-  text += gameText("\nホームディレクトリ: ") + store.getString("GameDataPath");
-  text += gameText("\nセーブディレクトリ: ") + store.getString("SaveDataPath");
-  text += gameText("\n起動スクリプトパス: ") + store.getString("ini.Boot");
+  // The paths are shown as the system writes them.
+  text += gameText("\nホームディレクトリ: ") + platform::shownPath(store.getString("GameDataPath"));
+  text += gameText("\nセーブディレクトリ: ") + platform::shownPath(store.getString("SaveDataPath"));
+  text += gameText("\n起動スクリプトパス: ") + platform::shownPath(store.getString("ini.Boot"));
   text += "\n";
   return text;
 }

@@ -20,9 +20,10 @@ class IFrameObserver {
   virtual void frameStarting(uint64_t number) = 0;
   // After frame `number` ran (rendered or, when late, not).
   virtual void frameDone(uint64_t number, bool rendered) = 0;
-  // Frame `number` has been running for a long while (the engine asks from
-  // inside it); the observer may queue a quit.
-  virtual void frameRunsLong(uint64_t /*number*/) {}
+  // Frame `number` has been running for a long while and has run
+  // `commands` script commands (the engine asks from inside it); the
+  // observer may queue a quit.
+  virtual void frameRunsLong(uint64_t /*number*/, uint64_t /*commands*/) {}
 };
 
 class CGameApplication {

@@ -1,5 +1,8 @@
 #include "app/headless_runner.h"
 
+#include <algorithm>
+
+#include "script/engine_host.h"
 #include "app/main_window.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
@@ -7,6 +10,12 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/process_age.h"
+
+namespace {
+// The least real time a fixed-step run with a frame limit is given before
+// a frame still running ends it.
+constexpr std::chrono::milliseconds kFixedStepWallClockFloor{60000};
+}  // namespace
 
 uint32_t fixedStepMilliseconds(uint64_t frame) { return static_cast<uint32_t>(frame * 1000 / 60); }
 
@@ -61,9 +70,16 @@ void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
   if (options_.frames && number >= options_.frames) quit(std::to_string(number) + " frames run");
 }
 
-void CHeadlessRunner::frameRunsLong(uint64_t number) {
+void CHeadlessRunner::frameRunsLong(uint64_t number, uint64_t commands) {
   if (!options_.frames) return;
-  const auto limit = std::chrono::milliseconds(fixedStepMilliseconds(options_.frames));
+  auto limit = std::chrono::milliseconds(fixedStepMilliseconds(options_.frames));
+  if (clock_) {
+    if (commands >= kEndlessFrameCommands) {
+      quit("frame " + std::to_string(number) + " ran " + std::to_string(commands) + " commands without a wait");
+      return;
+    }
+    limit = std::max(limit, kFixedStepWallClockFloor);
+  }
   if (std::chrono::steady_clock::now() - start_ < limit) return;
   quit("frame " + std::to_string(number) + " still running at the time of " + std::to_string(options_.frames) +
        " frames");

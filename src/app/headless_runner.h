@@ -30,10 +30,14 @@ class CHeadlessRunner : public IFrameObserver {
   void frameComing(uint64_t number) override;
   void frameStarting(uint64_t number) override;
   void frameDone(uint64_t number, bool rendered) override;
-  // With a frame limit, a frame that runs past the time the whole run would
-  // take at 60 frames a second (a script loop that never waits) ends the
-  // run as the limit does.
-  void frameRunsLong(uint64_t number) override;
+  // With a frame limit, a script loop that never waits ends the run as the
+  // limit does. On the real clock that is a frame still running at the
+  // time the whole run would take at 60 frames a second. On the fixed-step
+  // clock, where a slow machine must give the same frames as a fast one,
+  // it is a frame that has run as many commands as an endless loop, or
+  // (a loop of slow commands) one still running after the longer of that
+  // time and a minute.
+  void frameRunsLong(uint64_t number, uint64_t commands) override;
 
   // After the loop ended: snapshots of frames that never ran count as
   // failures, each reported.

@@ -42,8 +42,8 @@ bool CMainWindow::createMain(int left, int top, int clientWidth, int clientHeigh
 
 void CMainWindow::quit() { platform::postMessage({platform::WM_DESTROY, 0, 0}); }
 
-bool CMainWindow::quitRequested() {
-  if (observer_) observer_->frameRunsLong(frames_ + 1);
+bool CMainWindow::quitRequested(uint64_t commands) {
+  if (observer_) observer_->frameRunsLong(frames_ + 1, commands);
   return platform::quitPending();
 }
 

@@ -43,7 +43,7 @@ class CMainWindow : public CGameApplication, public CGameWindow, public IEngineH
   void setCaption(const std::string& text) override;
   void toggleFullscreen() override { CGameWindow::toggleFullscreen(); }
   void quit() override;
-  bool quitRequested() override;
+  bool quitRequested(uint64_t commands) override;
 
  private:
   TEngineFactory engineFactory_;

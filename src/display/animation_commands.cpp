@@ -6,6 +6,7 @@
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
+#include "render/image_problem.h"
 #include "render/surface.h"
 #include "render/surface_manager.h"
 #include "script/module_host.h"
@@ -17,9 +18,10 @@ namespace {
 // The image layer of one frame, or null after logging why not.
 std::shared_ptr<ILayer> buildFrame(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces,
                                    const CScriptBlock& block) {
+  takeImageProblem();  // a reason left from an earlier picture is not this one's
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
-    e.log(LOG_ERROR, layerMessagePrefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+    e.log(LOG_ERROR, layerMessagePrefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + takeImageProblemNote());
     return nullptr;
   }
   std::shared_ptr<ISurface> mask;

@@ -105,6 +105,9 @@ void CDisplaySystem::resetScene() {
 }
 
 void CDisplaySystem::update() {
+  // No layer event is raised while a transition runs: a click then would
+  // reach the buttons of a page on its way out or not yet shown.
+  if (transition_.running()) return;
   root_->update(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->update(fit_.screen, 255.0f);
 }
@@ -126,25 +129,23 @@ void CDisplaySystem::render() {
   // Nothing the tree shows changed, no transition runs and the last two
   // frames were equal: composing again would give the same picture.
   const uint64_t changes = display_changes::count();
-  // A frame cleared by the countdown or drawn with a transition is not
-  // drawn the way the next one will be: it never settles the picture.
-  const bool drawnAsNext = clearCountdown_ == 0 && !transition_.running();
+  // A frame drawn with a transition is not drawn the way the next one will
+  // be: it never settles the picture.
+  const bool drawnAsNext = !transition_.running();
   if (settled_ && changes == drawnChanges_ && drawnAsNext) return;
   drawnChanges_ = changes;
   renderer_->prepare();
-  if (clearCountdown_ > 0) {
-    --clearCountdown_;
-    renderer_->clear();
-  } else if (root_->getFrontChildren().empty()) {
-    renderer_->clear();
-  }
+  // Every frame is composed from black: a layer that moved, was hidden,
+  // deleted or clipped leaves nothing of its old place behind, whether or
+  // not an opaque background covers it.
+  renderer_->clear();
   root_->render(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->render(fit_.screen, 255.0f);
   transition_.draw(fit_.screen);
   for (auto& bar : bars_) bar->render(identity_, 255.0f);
   transition_.drawFrozen();
-  // A frame drawn over the last one without clearing it may keep changing
-  // (translucent layers): frames are composed until one equals the last.
+  // Frames are composed until one equals the last (a layer that follows
+  // the clock notes its own changes).
   settled_ = !renderer_->present() && drawnAsNext;
 }
 

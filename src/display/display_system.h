@@ -55,12 +55,12 @@ class CDisplaySystem {
   // made. Call once.
   [[nodiscard]] bool create(const CSettings& settings, const TImageLoader& loader);
 
-  // The update pass of the tree under the screen matrix.
+  // The update pass of the tree under the screen matrix (the layer
+  // events); nothing while a transition runs.
   void update();
   // Draws and presents a frame unless nothing changed since a frame that
-  // equalled its predecessor: the first two frames, and later any frame
-  // with an empty front page, are cleared first; then the tree under the
-  // screen matrix and the bars in window pixels.
+  // equalled its predecessor: from black, the tree under the screen matrix
+  // and the bars in window pixels.
   void render();
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
@@ -113,7 +113,6 @@ class CDisplaySystem {
   int sceneWidth_ = 0;
   int sceneHeight_ = 0;
   bool crop_ = false;
-  int clearCountdown_ = 2;
   // The change count when the last frame was composed, and whether that
   // frame equalled the one before it.
   uint64_t drawnChanges_ = 0;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "display/animation_layer.h"
 #include "display/display_system.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
@@ -30,42 +31,47 @@ int scaleFromPercent(int v) { return (v / 100) * 65536 + (v % 100) * 65536 / 100
 
 bool isOn(const std::string& value) { return value != "0"; }
 
-// Every picture and mask of the image layers below a node, on both pages,
-// each once.
-void collectPictures(const CLayerSet& node, std::set<std::shared_ptr<ISurface>>& pictures) {
-  for (const CLayerSet::TChildren* page : {&node.getFrontChildren(), &node.getBackChildren()}) {
-    for (const auto& [id, child] : *page) {
-      if (child->getKind() == CLayerSet::KIND_LAYER) {
-        if (auto image = child->getImage()) pictures.insert(image);
-        if (auto mask = child->getMask()) pictures.insert(mask);
-      }
-      collectPictures(*child, pictures);
+void releasePicturesOf(const ILayer& layer, CSurfaceManager& surfaces) {
+  if (auto image = layer.getImage()) surfaces.releaseSurface(image);
+  if (auto mask = layer.getMask()) surfaces.releaseSurface(mask);
+}
+
+// Hands back what the node took from the manager, once for each time it
+// was taken: the picture and mask of an image layer (both pages share
+// them), of every frame of a frame animation (the frames of both pages).
+void releasePictures(const CLayerSet& node, CSurfaceManager& surfaces) {
+  if (node.getKind() == CLayerSet::KIND_LAYER) {
+    releasePicturesOf(node, surfaces);
+    return;
+  }
+  if (node.getKind() != CLayerSet::KIND_OBJECT) return;
+  std::set<const ILayer*> frames;
+  for (const bool back : {false, true}) {
+    const std::vector<std::shared_ptr<IDisplayObject>> page = node.snapshot(back);
+    const auto* animation = page.empty() ? nullptr : dynamic_cast<const CAnimationLayer*>(page.front().get());
+    if (!animation) continue;
+    for (const auto& [time, frame] : animation->getFrames()) {
+      if (const auto* layer = dynamic_cast<const ILayer*>(frame.get())) frames.insert(layer);
     }
   }
+  for (const ILayer* frame : frames) releasePicturesOf(*frame, surfaces);
 }
 
 void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
                   bool replay) {
   const std::string id = block.get("id");
   CVelmoraLayer& root = display.getRoot();
+  // Every layer that goes hands its pictures back, so that the manager's
+  // counts and cache follow what is still shown.
+  std::vector<std::string> ids;
+  root.collectIds(id, ids);
+  for (const std::string& each : ids) {
+    if (std::shared_ptr<CLayerSet> layer = root.find(each)) releasePictures(*layer, surfaces);
+  }
   if (id.empty()) {
-    // Every layer under the root goes, from both pages.
-    std::set<std::shared_ptr<ISurface>> pictures;
-    collectPictures(root, pictures);
-    for (const auto& picture : pictures) surfaces.releaseSurface(picture);
     root.clearChildren();
     if (!replay) display.layerReplay().clear();
   } else {
-    std::vector<std::string> ids;
-    root.collectIds(id, ids);
-    // Image layers hand their pictures back, so that the manager's counts
-    // and cache follow what is still shown.
-    for (const std::string& each : ids) {
-      std::shared_ptr<CLayerSet> layer = root.find(each);
-      if (!layer || layer->getKind() != CLayerSet::KIND_LAYER) continue;
-      if (auto image = layer->getImage()) surfaces.releaseSurface(image);
-      if (auto mask = layer->getMask()) surfaces.releaseSurface(mask);
-    }
     root.setChild(id, nullptr);
     if (!replay) {
       for (const std::string& each : ids) display.layerReplay().erase(each);
@@ -92,9 +98,9 @@ void createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surf
   takeImageProblem();  // a reason left from an earlier picture is not this one's
   std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
   if (!image) {
-    const std::string problem = takeImageProblem();
+    const std::string problem = takeImageProblemNote();
     if (!(block.has("width") && block.has("height") && block.has("color"))) {
-      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + (problem.empty() ? "" : " (" + problem + ")"));
+      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + problem);
       return;
     }
     const std::string colour = block.get("color");

@@ -35,9 +35,8 @@ bool isAscii(std::string_view text) {
 
 bool isShiftJisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// Separators and encoding only: the name as the file system spells it,
-// before any case matching.
-std::string diskName(const std::string& name) {
+// Every separator a '/', in the encoding of names.
+std::string slashSeparated(const std::string& name) {
   const int encoding = textEncoding();
   std::string path;
   path.reserve(name.size());
@@ -50,6 +49,14 @@ std::string diskName(const std::string& name) {
       path.push_back(b == '\\' ? '/' : name[i]);
     }
   }
+  return path;
+}
+
+// Separators and encoding only: the name as the file system spells it,
+// before any case matching.
+std::string diskName(const std::string& name) {
+  const int encoding = textEncoding();
+  std::string path = slashSeparated(name);
   if (encoding == 2 || isAscii(path)) return path;
   return CCodePage::toUtf8(path, encoding);
 }
@@ -169,6 +176,8 @@ std::string nativePath(const std::string& name) {
   if (path.empty() || exists(path)) return path;
   return matchComponents(path);
 }
+
+std::string shownPath(const std::string& name) { return slashSeparated(name); }
 
 std::FILE* openFile(const std::string& name, const char* mode) {
   if (!mode) return nullptr;

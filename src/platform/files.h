@@ -28,6 +28,10 @@ int textEncoding();
 // part comes back with the matched folders in their on-disk case.
 std::string nativePath(const std::string& name);
 
+// A name as it is shown to a user: every separator a '/', still in the
+// encoding of names.
+std::string shownPath(const std::string& name);
+
 // Opens a file with the C runtime's mode text ("rb", "wb", ...) after
 // nativePath. For writing, an existing folder of another case is reused,
 // and so is an existing file of another case; a new file keeps its name as

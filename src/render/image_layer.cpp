@@ -11,6 +11,22 @@
 #include "render/render_surface.h"
 #include "render/surface.h"
 
+namespace {
+
+// Marks the pixels of the area's target part fully opaque.
+void makeOpaque(ISurface& target, const CBlendArea& area) {
+  if (target.getFormat() != kPixelFormatAlpha) return;
+  target.lock();
+  for (int y = 0; y < area.height; ++y) {
+    uint8_t* row = target.getRow(area.targetY + y);
+    if (!row) break;
+    for (int x = 0; x < area.width; ++x) row[(area.targetX + x) * 4 + 3] = 0xFF;
+  }
+  target.unlock();
+}
+
+}  // namespace
+
 CLayer::CLayer(std::shared_ptr<IGraphicsRenderer> renderer, CInput* input)
     : renderer_(std::move(renderer)), input_(input) {}
 
@@ -247,6 +263,8 @@ void CLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlag
       target->unlock();
     }
     copyBlendArea(*target, *renderSurface_, area);
+    // The fourth byte of an opaque picture is no alpha: its copy is opaque.
+    if (renderSurface_->getFormat() == kPixelFormatOpaque) makeOpaque(*target, area);
     renderer_->setOffscreenState(IGraphicsRenderer::kOffscreenLater);
     return;
   }

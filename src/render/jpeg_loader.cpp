@@ -118,6 +118,7 @@ bool decodePicture(CJpegJob& job, TTarget& target) {
     refuse(job, "larger than " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide));
     std::longjmp(errors.jump, 1);
   }
+  if (refusePictureSize("JPEG", job.width, job.height)) std::longjmp(errors.jump, 1);
   if (!info.arith_code && job.size < fewestHuffmanBytes(info)) {
     refuse(job, "more picture than its " + std::to_string(job.size) + " bytes can hold");
     std::longjmp(errors.jump, 1);

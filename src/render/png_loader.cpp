@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/image_problem.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
 #include "storage/whole_file.h"
@@ -116,6 +117,7 @@ bool decode(CPngSource& source, ISurface* surface, CPngResult& result) {
   }
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
+  if (refusePictureSize("PNG", width, height)) png_longjmp(png, 1);
   const int format = prepareTransforms(png, png_get_color_type(png, info), png_get_bit_depth(png, info),
                                        png_get_valid(png, info, PNG_INFO_tRNS) != 0);
   if (format < 0) png_longjmp(png, 1);

@@ -7,6 +7,7 @@
 
 #include "scene/layer.h"
 #include "render/graphics_renderer.h"
+#include "render/image_problem.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
 #include "render/psd_packbits.h"
@@ -122,6 +123,7 @@ bool readHeader(CPsdCursor& cursor, CPsdHeader& header) {
   // Larger documents cannot be held by a surface; refuse before reading on.
   if (width > static_cast<std::uint32_t>(CSurface::kMaxSide) || height > static_cast<std::uint32_t>(CSurface::kMaxSide))
     return true;
+  if (refusePictureSize("PSD", width, height)) return true;
   header.width = static_cast<int>(width);
   header.height = static_cast<int>(height);
   return false;
@@ -137,6 +139,20 @@ bool fitsASurface(long long width, long long height) {
 // bytes.
 std::size_t minimumPlaneBytes(std::size_t width, std::size_t height) {
   return std::min(width * height, height * 2 + height * ((width + 127) / 128) * 2);
+}
+
+// The bytes of `rows` PackBits rows of `width` pixels at the cursor: the
+// table of row counts and the rows it counts, each at least the two bytes
+// of every run of 128 pixels that a row of that width needs. SIZE_MAX when
+// the table itself is not there.
+std::size_t packedPlanesBytes(const CPsdCursor& cursor, std::size_t rows, int width) {
+  if (!cursor.has(rows * 2)) return SIZE_MAX;
+  const std::uint8_t* counts = cursor.data + cursor.at;
+  const std::size_t fewest = (static_cast<std::size_t>(width) + 127) / 128 * 2;
+  std::size_t total = rows * 2;
+  for (std::size_t row = 0; row < rows; ++row)
+    total += std::max<std::size_t>((std::size_t{counts[2 * row]} << 8) | counts[2 * row + 1], fewest);
+  return total;
 }
 
 std::vector<std::uint8_t> readAll(CFile& stream) {
@@ -280,11 +296,15 @@ bool CPsdLoader::load(ISurface* surface, CFile& stream) {
   cursor.skipBlock();  // layer and mask information
   const int compression = cursor.u16();
   if (cursor.failed || (compression != kCompressionRaw && compression != kCompressionRle)) return true;
-  // The plane data (or the row count table) must be there before pixels
-  // are asked for.
+  // Every plane must be there before pixels are asked for: a document cut
+  // part-way never makes a picture, whatever its header promises.
   const std::size_t planeRows = static_cast<std::size_t>(header.channels) * static_cast<std::size_t>(header.height);
-  const std::size_t needed = compression == kCompressionRaw ? planeRows * static_cast<std::size_t>(header.width) : planeRows * 2;
-  if (!cursor.has(needed)) return true;
+  if (!cursor.has(compression == kCompressionRaw ? planeRows * static_cast<std::size_t>(header.width)
+                                                 : packedPlanesBytes(cursor, planeRows, header.width))) {
+    setImageProblem("PSD picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                    " refused: its pixel data ends part-way");
+    return true;
+  }
   const int format = header.channels == 3 ? kPixelFormatOpaque : kPixelFormatAlpha;
   if (surface->create(header.width, header.height, format, 0) || surface->getWidth() != header.width ||
       surface->getHeight() != header.height)

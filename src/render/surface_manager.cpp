@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+#include "render/image_problem.h"
+
+namespace {
+
+// What a picture may take when the cache is smaller (or off): far more
+// than a screen of any size needs, far less than a damaged header can ask.
+constexpr std::int64_t kLeastPictureLimit = std::int64_t{256} << 20;
+
+}  // namespace
+
+std::int64_t CSurfaceManager::pictureLimit() const {
+  return std::max<std::int64_t>(cacheLimit_, kLeastPictureLimit);
+}
+
 std::shared_ptr<ISurface> CSurfaceManager::getSurface(const std::string& name) {
   if (auto active = active_.find(name); active != active_.end()) {
     ++useCounts_[active->second.get()];
@@ -18,6 +32,7 @@ std::shared_ptr<ISurface> CSurfaceManager::getSurface(const std::string& name) {
   }
   trimCache();
   std::shared_ptr<ISurface> surface = create_ ? create_() : nullptr;
+  const CPictureLimit limit(pictureLimit());
   if (!surface || !load_ || load_(*surface, name)) return nullptr;
   active_[name] = surface;
   names_[surface.get()] = name;

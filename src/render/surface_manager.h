@@ -6,7 +6,10 @@
 //
 // The cache is first in, first out by the time of release, and its limit
 // counts everything the manager holds, surfaces in use included: when those
-// alone exceed it, nothing is cached. Names compare as byte strings.
+// alone exceed it, nothing is cached. A picture larger than the cache could
+// ever hold is refused before it is loaded (with a cache of less than
+// 256 MB, or none, a picture may still take 256 MB). Names compare as byte
+// strings.
 // Main thread only.
 
 #include <cstdint>
@@ -49,6 +52,8 @@ class CSurfaceManager {
   virtual void trimCache();
 
   int32_t totalSize() const { return totalSize_; }
+  // The most bytes one picture loaded here may take.
+  std::int64_t pictureLimit() const;
 
  private:
   void forgetCachedName(const std::string& name);

@@ -7,7 +7,7 @@ class CWindowlessHost : public IEngineHost {
   void setCaption(const std::string&) override {}
   void toggleFullscreen() override {}
   void quit() override {}
-  bool quitRequested() override { return false; }
+  bool quitRequested(uint64_t) override { return false; }
 };
 
 }  // namespace

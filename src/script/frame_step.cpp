@@ -22,8 +22,6 @@ constexpr const char* kLongLoopText = "待ちのないまま 10000000 個のコ�
 // asked about a quit at most once per kQuitCheckPeriod.
 constexpr uint64_t kCommandsPerCheck = 1024;
 constexpr auto kQuitCheckPeriod = std::chrono::milliseconds(50);
-// A frame that has run this many commands without a wait is reported.
-constexpr uint64_t kLongLoopCommands = 10000000;
 
 // Whether a frame-clock deadline has passed, across the clock's wrap.
 bool passed(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) > 0; }
@@ -88,7 +86,7 @@ void CVelmora::frameStep(uint32_t time) {
 
 bool CVelmora::longFrameQuits() {
   // Once, at the first look past the count.
-  if (commandsThisFrame_ >= kLongLoopCommands && commandsThisFrame_ < kLongLoopCommands + kCommandsPerCheck) {
+  if (commandsThisFrame_ >= kEndlessFrameCommands && commandsThisFrame_ < kEndlessFrameCommands + kCommandsPerCheck) {
     const CParsedScript* current = script(caret_.file);
     const size_t index = static_cast<size_t>(caret_.index);
     const int32_t line = current && index < current->blocks.size() ? current->blocks[index].line() : 0;
@@ -98,7 +96,7 @@ bool CVelmora::longFrameQuits() {
   if (commandsThisFrame_ == kCommandsPerCheck) lastQuitCheck_ = now;
   if (now - lastQuitCheck_ < kQuitCheckPeriod) return false;
   lastQuitCheck_ = now;
-  return host_->quitRequested();
+  return host_->quitRequested(commandsThisFrame_);
 }
 
 void CVelmora::modeKeys() {

@@ -21,11 +21,21 @@ void CPackIndex::noteCutEntry(const std::string& archiveName, const std::string&
   cutEntries_[{archiveName, entryName}] = declared;
 }
 
+const std::pair<std::uint32_t, std::uint32_t>* CPackIndex::shortTable(const std::string& archiveName) const {
+  const auto found = shortTables_.find(archiveName);
+  return found == shortTables_.end() ? nullptr : &found->second;
+}
+
+void CPackIndex::noteShortTable(const std::string& archiveName, std::uint32_t announced, std::uint32_t held) {
+  shortTables_[archiveName] = {announced, held};
+}
+
 void CPackIndex::clear() {
   archives_.clear();
   missing_.clear();
   unreadable_.clear();
   cutEntries_.clear();
+  shortTables_.clear();
 }
 
 void clearPackCaches() { CPackIndex::instance().clear(); }

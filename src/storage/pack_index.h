@@ -5,7 +5,8 @@
 // but turned out empty or unreadable keeps an empty map; an unreadable one is
 // also remembered as such, so that asking again gives the same answer.
 // Entries that reached past the end of their archive were cut to it when
-// read; their declared sizes are kept for reports. Main thread only.
+// read; their declared sizes are kept for reports, as is the count a "pf0"
+// table announced when it was cut short. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -36,6 +37,12 @@ class CPackIndex {
   const std::uint32_t* declaredSize(const std::string& archiveName, const std::string& entryName) const;
   void noteCutEntry(const std::string& archiveName, const std::string& entryName, std::uint32_t declared);
 
+  // A "pf0" table that held fewer whole records than it announced (those
+  // are served): the count announced and the count held; nullptr for a
+  // whole table.
+  const std::pair<std::uint32_t, std::uint32_t>* shortTable(const std::string& archiveName) const;
+  void noteShortTable(const std::string& archiveName, std::uint32_t announced, std::uint32_t held);
+
   bool isMissing(const std::string& name) const { return missing_.count(name) != 0; }
   void addMissing(const std::string& name) { missing_.insert(name); }
 
@@ -46,6 +53,7 @@ class CPackIndex {
   std::unordered_set<std::string> missing_;
   std::unordered_set<std::string> unreadable_;
   std::map<std::pair<std::string, std::string>, std::uint32_t> cutEntries_;
+  std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> shortTables_;
 };
 
 // Empties the pack index and the missing-name set, so that archives are read

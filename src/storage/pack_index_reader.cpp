@@ -56,7 +56,10 @@ bool readPf0(CFile& file, long start, const std::string& archiveName, CPackIndex
   if (!readWord(file, count)) return true;
   std::uint8_t record[kPf0RecordSize];
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (file.read(record, kPf0RecordSize) != kPf0RecordSize) break;
+    if (file.read(record, kPf0RecordSize) != kPf0RecordSize) {
+      CPackIndex::instance().noteShortTable(archiveName, count, i);
+      break;
+    }
     const char* name = reinterpret_cast<const char*>(record);
     const std::uint64_t offset = static_cast<std::uint64_t>(start) + littleEndian32(record + kPf0NameSize);
     const std::uint32_t size = littleEndian32(record + kPf0NameSize + 4);
@@ -67,7 +70,14 @@ bool readPf0(CFile& file, long start, const std::string& archiveName, CPackIndex
   return false;
 }
 
-// The tagged index of "pf1" to "pf3". True when its bytes are not all there.
+// Whether a name holds a control character, which no file name has: the
+// bytes of a damaged index read as a name.
+bool holdsControlCharacter(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The tagged index of "pf1" to "pf3". True when its bytes are not all there,
+// or are not all the map's.
 bool readTaggedIndex(CFile& file, int version, const std::string& archiveName, CPackIndex::TEntries& entries) {
   std::uint32_t size = 0;
   if (!readWord(file, size)) return true;
@@ -89,9 +99,12 @@ bool readTaggedIndex(CFile& file, int version, const std::string& archiveName, C
     archive.read(0, entries);
     for (auto& [name, header] : entries) header.archiveName = archiveName;
   }
-  // An index that ends before its map does is no index: nothing of it is
-  // trusted.
-  if (archive.missedReads() != 0) {
+  // An index that ends before its map does, holds bytes after it or names
+  // that no file has is damaged: nothing of it is trusted.
+  const bool damaged = archive.missedReads() != 0 || archive.remaining() != 0 ||
+                       std::any_of(entries.begin(), entries.end(),
+                                   [](const auto& entry) { return holdsControlCharacter(entry.first); });
+  if (damaged) {
     entries.clear();
     return true;
   }

@@ -65,6 +65,8 @@ void CTaggedArchive::attach(const void* data, std::size_t size) {
   attach(std::move(copy));
 }
 
+std::uint32_t CTaggedArchive::remaining() const { return stream_->remaining(); }
+
 void CTaggedArchive::clear() {
   stream_->clear();
   tags_.clear();
@@ -154,6 +156,8 @@ void CTaggedArchive::readObject(ISerializable& object) {
   CTaggedArchive& archive = nested();
   archive.attach(std::move(bytes));
   object.deserialize(archive);
+  // An object whose own bytes ran out is a read that missed here too.
+  if (archive.missedReads() != 0) ++missedReads_;
 }
 
 void CTaggedArchive::readDynamic(std::any& value) {

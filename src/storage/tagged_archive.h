@@ -124,8 +124,11 @@ class CTaggedArchive {
   // Forgets the data and the tag table.
   void clear();
 
-  // Reads since the last attach that found their bytes missing.
+  // Reads since the last attach that found their bytes missing (a nested
+  // object's missed reads count as one).
   std::uint32_t missedReads() const { return missedReads_; }
+  // Bytes not read yet behind the read position.
+  std::uint32_t remaining() const;
 
  private:
   void markTag(std::uint32_t tag);

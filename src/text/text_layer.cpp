@@ -499,7 +499,10 @@ CPoint CTextLayer::glyphPosition(int glyphWidth) {
   if (!holdsText(line)) return CPoint(style_.left, style_.top + baseTop);
   const COneBlock& last = line.blocks.back();
   const int end = last.x + last.width;
-  if (end + glyphWidth > style_.width) return CPoint(style_.left, line.y + line.height + baseTop);
+  // With hanging on, the glyph stays on a line that itself fits, sticking
+  // out past the area as hung punctuation does.
+  const bool fits = style_.hung ? end <= style_.width : end + glyphWidth <= style_.width;
+  if (!fits) return CPoint(style_.left, line.y + line.height + baseTop);
   return CPoint(line.x + end, line.y + line.height - lineHeightOfStyle() + baseTop);
 }
 

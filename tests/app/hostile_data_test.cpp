@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/psd_builder.h"
 #include "storage/archive_bytes.h"
 #include "support/real_fixtures.h"
 #include "support/run_velmora.h"
@@ -72,6 +73,44 @@ std::string jpegDeclaring16000() {
     jpeg[at + 1] = static_cast<char>(16000 & 0xFF);
   }
   return jpeg;
+}
+
+// A pf3 archive of one script whose index is damaged: the nested record of
+// the entry stops before its size.
+std::string pf3WithCutRecord(const std::string& script) {
+  const std::string header = word(0) + archive_bytes::text("root.pfs") + word(0);
+  const std::string map = word(0) + word(1) + archive_bytes::text("main.iet") +
+                          word(static_cast<std::uint32_t>(header.size())) + header;
+  return archive_bytes::taggedIndex(3, map, defaultPackIndexKey()) + script;
+}
+
+// A pf3 archive whose index is whole but names an entry with bytes no file
+// name holds.
+std::string pf3NamingControlBytes() {
+  return archive_bytes::taggedIndex(3, archive_bytes::indexMap(3, {{std::string("snd.wav\x10\0", 9), 0, 0}}),
+                                    defaultPackIndexKey());
+}
+
+// A flattened 4-channel PSD of width x height packed rows whose row counts
+// each promise `rowBytes` bytes, followed by `rows` bytes of row data.
+std::string packedPsd(std::uint32_t width, std::uint32_t height, int rowBytes, std::size_t rows) {
+  PsdBytes psd;
+  psd.header(4, width, height).u32(0).u16(1);
+  for (std::uint32_t row = 0; row < 4 * height; ++row) psd.u16(rowBytes);
+  psd.bytes.resize(psd.bytes.size() + rows, 0);
+  return std::string(psd.bytes.begin(), psd.bytes.end());
+}
+
+// A traced game (with `ini` added to its system.ini) that shows the picture
+// `file` holding `bytes` with lyc, then goes on.
+std::function<std::string(const TempFolder&)> showing(const std::string& file, const std::string& bytes,
+                                                       const std::string& ini = "") {
+  return [=](const TempFolder& game) {
+    game.write("system.ini", kTraced + ini);
+    game.write(file, bytes);
+    game.write("main.iet", "[lyc id=1 file=" + file + "]\n[var name=f.a data=after]\n");
+    return std::string();
+  };
 }
 
 struct CHostileCase {
@@ -147,14 +186,7 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora-check", 1, {"main.iet(2): loop に対応する /loop が見つからないまま"}, {}},
-      {"a 3 KB JPEG declaring 16000 x 16000",
-       [](const TempFolder& game) {
-         game.write("system.ini", kTraced);
-         game.write("big.jpg", jpegDeclaring16000());
-         game.write("main.iet", "[lyc id=1 file=big.jpg]\n[var name=f.a data=after]\n");
-         return std::string();
-       },
-       "velmora", 0, {"JPEG picture of 16000 x 16000 refused", "var data=\"after\""}, {}},
+      {"a 3 KB JPEG declaring 16000 x 16000", showing("big.jpg", jpegDeclaring16000()), "velmora", 0, {"JPEG picture of 16000 x 16000 refused", "var data=\"after\""}, {}},
       // Evaluating it still costs about 80 bytes per byte; its reading is
       // no longer kept on top of that.
       {"a 4 MB expression, twice",
@@ -191,6 +223,83 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"var data=\"after\""}, {}},
+      {"velmora-check of an entry longer than its archive",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf0WithLastSize({{"main.iet", "[p]\n"}}, 0xFFFFFFF0u));
+         return std::string();
+       },
+       "velmora-check", 1, {"'root.pfs': 'main.iet': the archive holds only 4 of its 4294967280 bytes"}, {}},
+      {"velmora-check of a pf0 cut to 10 bytes, the boot script with it",
+       [](const TempFolder& game) {
+         game.write("root.pfs", archive_bytes::archive(0, {{"main.iet", "[p]\n"}}).substr(0, 10));
+         return std::string();
+       },
+       "velmora-check", 1, {"'root.pfs': its index announces 1 entries but holds only 0", "main.iet: the boot script cannot be read"}, {}},
+      {"velmora-pack list of a pf0 cut to 100 bytes",
+       [](const TempFolder& game) {
+         game.write("root.pfs",
+                    archive_bytes::archive(0, {{"a.txt", "a"}, {"b.txt", "b"}}).substr(0, 7 + 268 + 100));
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"a.txt\t0\t", "its index announces 2 entries but holds only 1", "holds only 0 of its 1 bytes"}, {}},
+      {"pf3 whose entry record is cut: no script is run from it",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf3WithCutRecord("[var name=f.a data=never]\n"));
+         return std::string();
+       },
+       "velmora", 1, {"root.pfs <NG>"}, {"<OK>", "never"}},
+      {"velmora-pack list of a pf3 whose entry record is cut",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf3WithCutRecord("[p]\n"));
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"not a pack archive"}, {}},
+      {"velmora-check of a pf3 whose entry record is cut",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf3WithCutRecord("[p]\n"));
+         return std::string();
+       },
+       "velmora-check", 1, {"root.pfs: not a readable pack archive"}, {}},
+      {"velmora-pack list of a pf3 index with bytes after its map",
+       [](const TempFolder& game) {
+         game.write("root.pfs", archive_bytes::taggedIndex(3, archive_bytes::indexMap(3, {{"a", 0, 0}, {"b", 0, 0}}, 1),
+                                                           defaultPackIndexKey()));
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"not a pack archive"}, {"a\t"}},
+      {"velmora-pack list of a pf3 index naming control bytes",
+       [](const TempFolder& game) {
+         game.write("root.pfs", pf3NamingControlBytes());
+         return std::string("list ");
+       },
+       "velmora-pack", 1, {"not a pack archive"}, {"snd.wav"}},
+      {"velmora-check of a game without its boot script",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nBOOT=start.iet\n");
+         game.write("other.iet", "[p]\n");
+         return std::string();
+       },
+       "velmora-check", 1, {"start.iet: the boot script cannot be read: the engine cannot start"}, {}},
+      {"velmora-font --list of a folder",
+       [](const TempFolder& game) { return "--list " + game.str(); },
+       "velmora-font", 1, {"not a file"}, {}},
+      {"velmora-font --list of /dev/zero",
+       [](const TempFolder&) { return std::string("--list /dev/zero"); },
+       "velmora-font", 1, {"'/dev/zero': not a file"}, {}},
+      {"a 64 KB PSD promising 8000 x 8000 packed pixels it does not hold",
+       showing("cut.psd", packedPsd(8000, 8000, 126, 1000)), "velmora", 0, {"[lyc file=\"cut.psd\"]", "PSD picture of 8000 x 8000 refused: its pixel data ends part-way", "var data=\"after\""}, {}},
+      {"a PSD larger than any picture may be without a cache", showing("big.psd", packedPsd(10000, 10000, 158, 0)),
+       "velmora", 0, {"PSD picture of 10000 x 10000 refused: it would take 382 MB, more than the 256 MB a picture may take", "var data=\"after\""}, {}},
+      {"a frame animation of that PSD says the same",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("big.psd", packedPsd(10000, 10000, 158, 0));
+         game.write("main.iet", "[anime id=1 mode=init file=big.psd]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[anime file=\"big.psd\"]", "PSD picture of 10000 x 10000 refused: it would take 382 MB", "var data=\"after\""}, {}},
+      {"the same PSD with a cache that can hold it fails only for its missing pixels",
+       showing("big.psd", packedPsd(10000, 10000, 158, 0), "SURFACE_CACHE_SIZE=500000000\n"), "velmora", 0, {"PSD picture of 10000 x 10000 refused: its pixel data ends part-way", "var data=\"after\""}, {"382 MB"}},
       {"a pf0 table cut short still serves its whole records",
        [](const TempFolder& game) {
          // Two records announced, one there; the script's bytes follow it.
@@ -206,10 +315,11 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
     SCOPED_TRACE(c.what);
     TempFolder game;
     const std::string before = c.make(game);
-    const bool tool = std::string(c.program) != "velmora";
+    const std::string program = c.program;
     const std::string arguments =
-        tool ? before + game.str() + (std::string(c.program) == "velmora-pack" ? "/root.pfs" : "")
-             : "--headless --fixed-step --frames 20 " + (before.empty() ? game.str() : before);
+        program == "velmora-font" ? before
+        : program != "velmora"    ? before + game.str() + (program == "velmora-pack" ? "/root.pfs" : "")
+                                  : "--headless --fixed-step --frames 20 " + (before.empty() ? game.str() : before);
     const VelmoraRun run = runLimited(c.program, arguments);
     ASSERT_NE(run.status, kTimedOut);
     EXPECT_EQ(run.status, c.status) << run.err.substr(0, 2000);

@@ -40,14 +40,19 @@ TEST(VelmoraCommand, MissingGameFolderIsAUsageErrorNamingIt) {
 }
 
 TEST(VelmoraCommand, MissingBootScriptReportsWhereItLooked) {
+  // The paths are written as the system writes them, with '/'.
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nSAVEPATH=save\n");
+  game.write("system.ini", "[WINDOWS]\nSAVEPATH=save\\data\nBOOT=scripts\\start.iet\n");
+  game.write("root.pfs", "not an archive");
   VelmoraRun run = velmora("--headless " + game.str());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("起動エラー"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("起動スクリプトの読み込みに失敗しました。"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("起動スクリプトパス: main.iet"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("セーブディレクトリ: " + game.str() + "\\save"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("パックファイルパス: " + game.str() + "/root.pfs <NG>"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ホームディレクトリ: " + game.str() + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("セーブディレクトリ: " + game.str() + "/save/data\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("起動スクリプトパス: scripts/start.iet\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\\'), std::string::npos) << run.err;
 }
 
 TEST(VelmoraCommand, FindsBootScriptCaseInsensitively) {

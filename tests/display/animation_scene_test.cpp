@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "support/png_decode.h"
 #include "support/run_velmora.h"
@@ -115,6 +117,45 @@ TEST(AnimationScene, AClickEndsTheCrossFadeAtOnce) {
   EXPECT_EQ(p.rgb(90, 3, 43), kScene2);   // the deleted animation is gone
   // The wipe that follows started in frame 91 and shows only its dark columns.
   EXPECT_EQ(p.rgb(95, 15, 20), kScene2);
+}
+
+TEST(AnimationScene, DeletedLayersHandTheirPicturesBack) {
+  // The surface manager's report after each lydel lists the pictures still
+  // in use: a frame animation's cells go with it, and a picture shown by
+  // two layers goes when both are gone.
+  TempFolder game;
+  const std::string images = std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/animation/images/";
+  for (const char* cell : {"cell1.png", "cell2.png"}) std::filesystem::copy_file(images + cell, game.path() / cell);
+  game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[anime id=a mode=init file=cell1.png]\n[anime id=a mode=add time=100 file=cell2.png]\n"
+             "[anime id=a mode=end time=200]\n"
+             "[lyc id=x file=cell1.png]\n[lyprop id=x left=20]\n[lyc id=y file=cell1.png]\n[lyprop id=y left=40]\n"
+             "[flip]\n[wait time=500]\n[lydel id=a]\n[flip]\n[wait time=500]\n[lydel]\n[flip]\n[stop]\n");
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 80 --snapshot 20:" + game.str() +
+                                    "/shown.png --snapshot 50:" + game.str() + "/deleted.png --snapshot 75:" +
+                                    game.str() + "/cleared.png " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The line the engine writes after a traced command.
+  const auto lineAfter = [&run](const std::string& command) {
+    const size_t at = run.err.find(command + "\n");
+    if (at == std::string::npos) return std::string("(no " + command + ")");
+    const size_t begin = at + command.size() + 1;
+    return run.err.substr(begin, run.err.find('\n', begin) - begin);
+  };
+  EXPECT_EQ(lineAfter("main.iet(11): lydel id=\"a\""), "Active(0.000244MB): cell1.png, ") << run.err;
+  EXPECT_EQ(lineAfter("main.iet(14): lydel"), "Active(0.000000MB): ") << run.err;
+  // What was shown, and what is left.
+  const DecodedPng shown = decodePng(game.path() / "shown.png");
+  const DecodedPng deleted = decodePng(game.path() / "deleted.png");
+  const DecodedPng cleared = decodePng(game.path() / "cleared.png");
+  ASSERT_FALSE(shown.failed || deleted.failed || cleared.failed) << run.err;
+  EXPECT_EQ(shown.pixel(3, 3)[0] + shown.pixel(3, 3)[1], 255);  // a cell, red or green
+  EXPECT_EQ(shown.pixel(23, 3)[0], 255);
+  EXPECT_EQ(deleted.pixel(3, 3)[0] + deleted.pixel(3, 3)[1], 0);
+  EXPECT_EQ(deleted.pixel(43, 3)[0], 255);
+  EXPECT_EQ(cleared.pixel(23, 3)[0] + cleared.pixel(43, 3)[0], 0);
 }
 
 }  // namespace

@@ -97,17 +97,20 @@ TEST_F(DisplaySystemTest, DrawsTheTreeShiftedBetweenBarsWithTheBlendArithmetic) 
   EXPECT_EQ(shown(3, 3), 0x00406080u);
 }
 
-TEST_F(DisplaySystemTest, ClearsTheFirstTwoFramesThenOnlyAnEmptyTree) {
+TEST_F(DisplaySystemTest, EveryFrameIsComposedFromBlack) {
   CDisplaySystem display(window_, nullptr);
   ASSERT_FALSE(display.create(scene(10, 6), {}));
   auto layer = addColourLayer(display, "glow", 0, 0, 2, 2, 2, 0x80FF0000);
+  for (int i = 0; i < 3; ++i) {
+    frame(display);
+    EXPECT_EQ(shown(0, 0), 0x007F0000u) << "frame " << i << " blended over the one before";
+    EXPECT_EQ(shown(5, 5), 0u);
+  }
+  // What a moved layer leaves is black again.
+  display.getRoot().find("glow")->setX(3);
   frame(display);
-  EXPECT_EQ(shown(0, 0), 0x007F0000u);
-  frame(display);
-  EXPECT_EQ(shown(0, 0), 0x007F0000u) << "second frame cleared";
-  frame(display);
-  EXPECT_EQ(shown(0, 0), 0x00BF0000u) << "later frames blend over the previous one";
-  EXPECT_EQ(shown(5, 5), 0u);
+  EXPECT_EQ(shown(0, 0), 0u);
+  EXPECT_EQ(shown(3, 0), 0x007F0000u);
 
   display.getRoot().setChild("glow", nullptr);
   display.getRoot().commit();
@@ -252,11 +255,16 @@ void frames(CDisplaySystem& display, int count) {
   }
 }
 
-// Writes into the frame the compositor draws on: only a composed and
-// presented frame can carry the mark to the window.
+// Writes into the frame the compositor draws on: a frame composed after it
+// starts from black and so drops the mark; one presented without being
+// composed carries it to the window.
 void markFrame(CDisplaySystem& display, uint32_t colour) {
   auto* row = reinterpret_cast<uint32_t*>(display.getRenderer()->getTarget()->getRow(5));
   row[9] = colour;
+}
+
+uint32_t markOf(CDisplaySystem& display) {
+  return reinterpret_cast<const uint32_t*>(display.getRenderer()->getTarget()->getRow(5))[9];
 }
 
 TEST_F(DisplaySystemTest, AStillPictureIsNeitherComposedNorPresentedAgain) {
@@ -270,30 +278,30 @@ TEST_F(DisplaySystemTest, AStillPictureIsNeitherComposedNorPresentedAgain) {
   ASSERT_EQ(shown(9, 5), 0u);
   markFrame(display, 0x00ABCDEFu);
   frames(display, 100);
-  EXPECT_EQ(shown(9, 5), 0u) << "a frame was composed and shown with nothing changed";
-  // A change draws the frame, mark and all.
+  EXPECT_EQ(markOf(display), 0x00ABCDEFu) << "a frame was composed with nothing changed";
+  EXPECT_EQ(shown(9, 5), 0u) << "a frame was shown with nothing changed";
+  // A change composes the frame anew.
   display.getRoot().find("back")->setY(1);
   frames(display, 1);
-  EXPECT_EQ(shown(9, 5), 0x00ABCDEFu);
+  EXPECT_EQ(markOf(display), 0u);
+  EXPECT_EQ(shown(8, 0), 0u);
+  EXPECT_EQ(shown(8, 5), 0x00102030u);
 }
 
-TEST_F(DisplaySystemTest, TranslucentLayersOverAnUnclearedFrameAreDrawnUntilThePictureSettles) {
+TEST_F(DisplaySystemTest, TranslucentLayersShowTheSamePictureEveryFrameAndSettle) {
   CDisplaySystem display(window_, nullptr);
   ASSERT_FALSE(display.create(CDisplaySystem::CSettings{}, {}));
-  // Each frame blends the half-opaque red over the last one: the picture
-  // moves towards full red for several frames after the last change.
+  // Half-opaque red over black, not over the frame before.
   addColourLayer(display, "glow", 0, 0, 10, 6, 2, 0x80FF0000);
   frames(display, 3);
-  const uint32_t early = shown(0, 0);
+  EXPECT_EQ(shown(0, 0), 0x007F0000u);
   frames(display, 30);
-  const uint32_t settled = shown(0, 0);
-  EXPECT_NE(settled, early) << "the blending stopped before the picture settled";
-  EXPECT_GT(settled & 0x00FF0000u, early & 0x00FF0000u);
-  // At the fixed point nothing is drawn any more.
+  EXPECT_EQ(shown(0, 0), 0x007F0000u);
+  // Settled: nothing is composed or shown any more.
   markFrame(display, 0x00ABCDEFu);
   frames(display, 10);
-  EXPECT_EQ(shown(0, 0), settled);
-  EXPECT_EQ(shown(9, 5), settled) << "the settled picture was drawn again";
+  EXPECT_EQ(markOf(display), 0x00ABCDEFu) << "the settled picture was composed again";
+  EXPECT_EQ(shown(9, 5), 0x007F0000u) << "the settled picture was shown again";
 }
 
 struct OneChange {

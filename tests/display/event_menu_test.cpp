@@ -18,16 +18,7 @@ std::filesystem::path gameFolder() {
   return std::filesystem::path(VELMORA_SOURCE_DIR) / "games" / "fixtures" / "event_menu";
 }
 
-// Whether the pixel is the colour 0xRRGGBB, give or take the rounding of
-// the blend (a channel may come out one lower).
-bool is(const DecodedPng& image, int x, int y, uint32_t colour) {
-  const uint8_t* p = image.pixel(x, y);
-  for (int channel = 0; channel < 3; ++channel) {
-    const int want = static_cast<int>(colour >> (16 - 8 * channel) & 0xFF);
-    if (p[channel] > want || p[channel] + 1 < want) return false;
-  }
-  return true;
-}
+bool is(const DecodedPng& image, int x, int y, uint32_t colour) { return isNearColour(image, x, y, colour); }
 
 TEST(EventMenu, WalkThroughTheMenu) {
   TempFolder shots;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/png_writer.h"
@@ -141,6 +142,33 @@ TEST(LayerEvents, DraggedLayerFollowsThePointer) {
   EXPECT_TRUE(green(97, 27));
   EXPECT_FALSE(green(87, 18));
   EXPECT_FALSE(green(85, 10));
+}
+
+TEST(LayerEvents, AClickDuringACrossFadeOnlyEndsIt) {
+  // Both pages have a button under the pointer; the click during the
+  // cross-fade ends it and reaches neither, the next one the new page's.
+  TempFolder game = makeGame(
+      "[lyc id=bg color=000000 width=100 height=80]\n[setonclick id=bg label=old call=1]\n[flip]\n"
+      "[lyc id=bg color=0000FF width=100 height=80]\n[setonclick id=bg label=new call=1]\n"
+      "[trans type=1 time=100000]\n[stop]\n"
+      "*old\n[trace note=old]\n[lyc id=mark color=FF0000 width=10 height=10]\n[flip]\n[return]\n"
+      "*new\n[trace note=new]\n[lyc id=mark color=FFFFFF width=10 height=10]\n[flip]\n[return]\n");
+  game.write("input.txt", "20 click 50 50\n40 click 50 50\n");
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 50 --input " + game.str() + "/input.txt" +
+                                    " --snapshot 30:" + game.str() + "/ended.png --snapshot 45:" + game.str() +
+                                    "/clicked.png " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(traceOf(run), "new") << run.err;
+  const DecodedPng ended = decodePng(game.path() / "ended.png");
+  const DecodedPng clicked = decodePng(game.path() / "clicked.png");
+  ASSERT_FALSE(ended.failed || clicked.failed) << run.err;
+  // The new page, whole and unmarked; then the mark of its button.
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{50, 50}}) {
+    EXPECT_EQ(ended.pixel(x, y)[0], 0);
+    EXPECT_EQ(ended.pixel(x, y)[2], 255);
+  }
+  EXPECT_EQ(clicked.pixel(5, 5)[0], 255);
+  EXPECT_EQ(clicked.pixel(5, 5)[1], 255);
 }
 
 TEST(LayerEvents, LyeventInitResetEnableDisable) {

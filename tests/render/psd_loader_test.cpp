@@ -12,6 +12,7 @@
 #include "support/layer_recorder.h"
 #include "psd_builder.h"
 #include "support/recording_surface.h"
+#include "render/image_problem.h"
 #include "render/png_loader.h"
 #include "render/psd_packbits.h"
 
@@ -238,13 +239,13 @@ TEST(PsdLoader, FlattenedRawAndRlePlanes) {
   EXPECT_EQ(surface.getPixel(CPoint(0, 0)), 0xFF07'080Bu);
   EXPECT_EQ(surface.getPixel(CPoint(2, 0)), 0xFF07'0A0Bu);
 
-  // Data ending inside the planes: what was there, the rest black.
+  // Data ending inside the planes, a raw plane or a row count table cut
+  // short: no picture, and the reason.
   PsdBytes cut = PsdBytes().header(3, 3, 1);
   cut.u32(0).u16(1).u16(2).u16(9).u16(9).raw({254, 7, 1, 5});
-  ASSERT_FALSE(loadBytes(loader, &surface, cut.bytes));
-  EXPECT_EQ(surface.getPixel(CPoint(0, 0)), 0xFF07'0500u);
-  EXPECT_EQ(surface.getPixel(CPoint(1, 0)), 0xFF07'0000u);
-  // A raw plane or a row count table cut short fails.
+  takeImageProblem();
+  EXPECT_TRUE(loadBytes(loader, &surface, cut.bytes));
+  EXPECT_EQ(takeImageProblem(), "PSD picture of 3 x 1 refused: its pixel data ends part-way");
   raw.bytes.pop_back();
   EXPECT_TRUE(loadBytes(loader, &surface, raw.bytes));
   EXPECT_TRUE(loadBytes(loader, &surface, std::vector<std::uint8_t>(cut.bytes.begin(), cut.bytes.end() - 6)));

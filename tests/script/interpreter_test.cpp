@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "support/png_decode.h"
 #include "support/run_velmora.h"
 
 namespace {
@@ -300,13 +301,42 @@ TempFolder endlessLoopGame(bool failing) {
 
 TEST(Interpreter, LoopWithoutWaitEndsAtTheFrameLimitWithItsLogCounted) {
   TempFolder game = endlessLoopGame(true);
-  // timeout is the guard against the hang this test is about.
+  // timeout is the guard against the hang this test is about. On the real
+  // clock the limit is the half second that 30 frames last.
   VelmoraRun run = runProgram("timeout 60 " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
-                              "--headless --fixed-step --frames 30 " + game.str());
+                              "--headless --frames 30 " + game.str());
   EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
   EXPECT_EQ(run.count("main.iet(2): [frobnicate]"), 1u) << run.err.substr(0, 2000);
   EXPECT_TRUE(run.logged("（直前の行がさらに ")) << run.err.substr(0, 2000);
   EXPECT_LT(run.err.size(), 4096u);
+}
+
+TEST(Interpreter, AFixedStepRunWaitsForALongButFiniteFirstFrame) {
+  // Three million commands before the first wait take far longer than the
+  // third of a second that 20 frames last at 60 a second, on any machine;
+  // on the fixed-step clock the run still shows all 20 frames.
+  TempFolder game, shots;
+  game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nWIDTH=64\nHEIGHT=48\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("main.iet",
+             "[var name=t.i data=0]\n*a\n[var name=t.i data=$t.i+1]\n[if estimate=$t.i<1000000]\n[jump label=a]\n[/if]\n"
+             "[lyc id=1 color=FF0000 width=64 height=48]\n[flip]\n[stop]\n");
+  const VelmoraRun run = runProgram("timeout 120 " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
+                                    "--headless --fixed-step --frames 20 --snapshot 15:" + shots.str() + "/15.png " +
+                                        game.str());
+  EXPECT_EQ(run.status, 0) << run.err;
+  const DecodedPng shot = decodePng(shots.path() / "15.png");
+  ASSERT_FALSE(shot.failed) << run.err;
+  EXPECT_EQ(shot.pixel(32, 24)[0], 255);
+  EXPECT_EQ(shot.pixel(32, 24)[1], 0);
+
+  // A loop that never waits still ends there, after the commands that make
+  // it one, through the quit path.
+  const TempFolder loop = endlessLoopGame(false);
+  const VelmoraRun endless = runProgram("timeout 120 " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
+                                        "--headless --fixed-step --verbose --frames 20 " + loop.str());
+  EXPECT_EQ(endless.status, 0) << endless.err;
+  EXPECT_EQ(endless.count("待ちのないまま 10000000 個のコマンドを実行しました。"), 1u) << endless.err;
+  EXPECT_TRUE(endless.logged("commands without a wait, quitting")) << endless.err;
 }
 
 TEST(Interpreter, LoopWithoutWaitIsReportedAndQuitsOnSigterm) {

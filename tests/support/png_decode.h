@@ -31,3 +31,14 @@ inline DecodedPng decodePng(const std::filesystem::path& path) {
   result.failed = !png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr);
   return result;
 }
+
+// Whether the pixel is the colour 0xRRGGBB, give or take the rounding of a
+// blend (a channel may come out one lower).
+inline bool isNearColour(const DecodedPng& image, int x, int y, uint32_t rgb) {
+  const uint8_t* p = image.pixel(x, y);
+  for (int channel = 0; channel < 3; ++channel) {
+    const int want = static_cast<int>(rgb >> (16 - 8 * channel) & 0xFF);
+    if (p[channel] > want || p[channel] + 1 < want) return false;
+  }
+  return true;
+}

@@ -93,8 +93,8 @@ TEST(MessageGame, EnglishPagesAppearWaitAndOverflow) {
   EXPECT_GT(p.count(60, 0, 0, 320, 24, kWhite), later);
   EXPECT_EQ(p.count(20, 0, 0, 320, 120, kYellow), 0);
   EXPECT_EQ(p.count(60, 0, 0, 320, 24, kYellow), 36);  // the 6 x 6 glyph after the first sentence
-  // The long paragraph fills four lines, the glyph waits below them, and
-  // the next page starts with the rest.
+  // The long paragraph fills four lines, the glyph hangs after the last of
+  // them, and the next page starts with the rest.
   EXPECT_GT(p.count(240, 0, 72, 320, 96, kWhite), 0);
   EXPECT_EQ(p.count(240, 0, 0, 320, 120, kYellow), 36);
   EXPECT_EQ(p.count(390, 0, 76, 320, 120, kWhite), 0);
@@ -115,7 +115,7 @@ TEST(MessageGame, JapanesePagesWithRubyGlyphsAutomaticModeAndSkipping) {
   EXPECT_GT(p.count(55, 8, 4, 48, 14, kWhite), 0);
   EXPECT_GT(p.count(55, 8, 14, 48, 34, kWhite), 0);
   // The line glyph after the first sentence; the page glyph before the new
-  // page, at the start of the line below the full page.
+  // page, hung after the full page's last character.
   EXPECT_EQ(p.count(5, 0, 0, 320, 120, kCyan), 0);
   EXPECT_EQ(p.count(55, 0, 0, 320, 120, kCyan), 36);
   EXPECT_EQ(p.count(190, 0, 0, 320, 120, kMagenta), 64);
@@ -204,6 +204,34 @@ TEST(MessageGame, MessageLayersTakeTweens) {
   EXPECT_EQ(litPixels(after, 0, 100, 0, 60), 0);
   EXPECT_EQ(litPixels(after, 100, 160, 0, 30), 0);
   EXPECT_GT(litPixels(after, 100, 160, 30, 60), 0);
+}
+
+// A homing glyph wider than the room left on the line: with hanging on it
+// follows the line's last character (it may stick out past the area), with
+// hanging off it goes to the start of the next line.
+TEST(MessageGame, TheClickWaitGlyphHangsOnlyWithHangingOn) {
+  for (const bool hung : {true, false}) {
+    SCOPED_TRACE(hung ? "hung=1" : "hung=0");
+    TempFolder game, out;
+    const VelmoraRun run = playScript(game,
+               "[&linetag allow=0]\n[lyc id=0 color=000000 width=160 height=60]\n"
+               "[lyc id=90 color=FFFF00 width=150 height=6]\n[lyprop id=90 visible=0]\n[flip]\n"
+               "[font size=16 rubysize=8 width=100 height=56 color=FFFFFF hung=" + std::string(hung ? "1" : "0") + "]\n"
+               "[glyph layer=90 homing=1]\nHi[@]\n[stop]\n",
+               20, "", "--snapshot 15:" + out.str() + "/a.png ");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Play shown{run, {{15, decodePng(out.str() + "/a.png")}}};
+    // The first line's base characters stand in rows 8 to 23, the second's
+    // from row 32.
+    const int onFirstLine = shown.count(15, 0, 0, 160, 24, kYellow);
+    const int onSecondLine = shown.count(15, 0, 24, 160, 60, kYellow);
+    EXPECT_GT(hung ? onFirstLine : onSecondLine, 0);
+    EXPECT_EQ(hung ? onSecondLine : onFirstLine, 0);
+    // On the next line it starts at the area's left edge.
+    if (!hung) {
+      EXPECT_EQ(shown.count(15, 0, 24, 1, 60, kYellow), 6);
+    }
+  }
 }
 
 TEST(MessageGame, AVoiceGoesOnThePageWithItsText) {

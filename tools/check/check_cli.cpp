@@ -12,6 +12,7 @@
 #include "check/script_inventory.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "script/script_source.h"
 #include "script/tag_settings.h"
 #include "storage/encoding.h"
 #include "storage/pack_file.h"
@@ -39,6 +40,9 @@ constexpr const char* kHelp =
     "    reported; a mask must be an 8-bit grey picture);\n"
     "  - every command that is neither a command of the engine nor a macro\n"
     "    (a label of macro.iet or of a file a literal macroadd adds).\n"
+    "On stderr it names a missing boot script, and every pack archive that\n"
+    "cannot be read or is damaged (an index cut short, entries that reach\n"
+    "past the archive's end).\n"
     "Values written with '$' are computed at run time and are not checked.\n"
     "\n"
     "Options:\n"
@@ -141,6 +145,11 @@ int check(const CCommandLine& line, std::ostream& out, std::ostream& err) {
   std::vector<std::string> problems;
   const bool mayNotBeArchive = !line.pack && mainArchive == kEngineName;
   const std::vector<std::string> scripts = listGameScripts(mainArchive, mayNotBeArchive, encoding, problems);
+  // The engine cannot start without its boot script.
+  std::string boot = configuration.getString("ini.Boot");
+  std::string bootBytes;
+  if (readScriptSource(boot, bootBytes))
+    problems.push_back(CCodePage::toUtf8(boot, encoding) + ": the boot script cannot be read: the engine cannot start");
   for (const std::string& problem : problems) {
     err << kProgram << ": " << problem << '\n';
     found = true;

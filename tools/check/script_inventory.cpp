@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "pack/pack_extract.h"
 #include "platform/code_page.h"
 #include "storage/file.h"
 #include "storage/pack_file.h"
@@ -36,6 +37,7 @@ void addArchiveScripts(const std::string& archive, const std::string& prefix, st
     if (problems) problems->push_back(CCodePage::toUtf8(archive, encoding) + ": not a readable pack archive");
     return;
   }
+  if (problems) reportArchiveDamage(archive, entries, *problems);
   for (const auto& entry : entries)
     if (hasExtension(entry.first, ".iet")) names.insert(prefix + entry.first);
 }

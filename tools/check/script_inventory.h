@@ -12,6 +12,7 @@
 // folder; `mainArchive` is its main archive (as packPath()). Archives that
 // cannot be read are reported in `problems` (UTF-8) and skipped, except a
 // main archive that `mayNotBeArchive` (the engine's own executable, which
-// the engine tries last).
+// the engine tries last); so is the damage of those that can (a record
+// table cut short, entries that reach past the archive's end).
 std::vector<std::string> listGameScripts(const std::string& mainArchive, bool mayNotBeArchive, int encoding,
                                          std::vector<std::string>& problems);

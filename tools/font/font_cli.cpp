@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <exception>
 #include <iterator>
 #include <optional>
 
@@ -69,11 +72,38 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad();
+// An .rft file's offsets are 32-bit: no record of one starts past 4 GiB.
+constexpr std::uintmax_t kLargestRftFile = std::uintmax_t{1} << 32;
+
+// The whole of a regular file, read by its size; true with the reason when
+// it is no file (a folder, a device that never ends) or cannot be read.
+bool readFile(const std::string& path, std::string& bytes, std::string& why) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    why = error ? error.message() : "not a file";
+    return true;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) {
+    why = error.message();
+    return true;
+  }
+  if (size > kLargestRftFile) {
+    why = "larger than any .rft file can be";
+    return true;
+  }
+  // The stream may throw on a read error, the buffer on its size.
+  try {
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (in.read(bytes.data(), static_cast<std::streamsize>(size)) && in.gcount() == static_cast<std::streamsize>(size))
+      return false;
+    why = "cannot be read";
+  } catch (const std::exception& failure) {
+    why = failure.what();
+  }
+  bytes.clear();
+  return true;
 }
 
 int fail(std::ostream& err, const std::string& message) {
@@ -83,7 +113,8 @@ int fail(std::ostream& err, const std::string& message) {
 
 int list(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string bytes;
-  if (readFile(path, bytes)) return fail(err, "cannot read '" + path + "'");
+  std::string why;
+  if (readFile(path, bytes, why)) return fail(err, "cannot read '" + path + "': " + why);
   CRftSummary summary;
   std::string error;
   if (summariseRft(bytes, summary, error)) return fail(err, "'" + path + "': " + error);

@@ -277,7 +277,7 @@ int list(const CCommandLine& line, std::ostream& out, std::ostream& err) {
     out << shownBytes(name, kShownNameLimit) << '\t' << header.size << '\t' << shownBytes(header.archiveName, kShownNameLimit)
         << '\n';
   std::vector<std::string> problems;
-  if (!reportCutEntries(entries, problems)) return whole ? kPackToolDone : kPackToolFailed;
+  if (!reportArchiveDamage(line.operands[0], entries, problems)) return whole ? kPackToolDone : kPackToolFailed;
   for (const std::string& problem : problems) fail(err, problem);
   return kPackToolFailed;
 }
@@ -288,7 +288,7 @@ int extract(const CCommandLine& line, std::ostream& err) {
   if (readPackEntries(line.operands[0], !line.noPatches, entries, error)) return fail(err, error);
   const bool whole = toDiskNames(line, entries, err);
   std::vector<std::string> problems;
-  reportCutEntries(entries, problems);
+  reportArchiveDamage(line.operands[0], entries, problems);
   if (!extractPackEntries(entries, line.operands[1], problems) && problems.empty())
     return whole ? kPackToolDone : kPackToolFailed;
   for (const std::string& problem : problems) fail(err, problem);

@@ -56,11 +56,19 @@ bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TE
   return false;
 }
 
-bool reportCutEntries(const CPackFile::TEntryList& entries, std::vector<std::string>& problems) {
+bool reportArchiveDamage(const std::string& archive, const CPackFile::TEntryList& entries,
+                         std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
+  const CPackIndex& index = CPackIndex::instance();
+  for (int number = -1; number < kPackPatchCount; ++number) {
+    const std::string file = number < 0 ? archive : patchArchiveName(archive, number);
+    if (const auto* table = index.shortTable(file))
+      problems.push_back("'" + shownBytes(file) + "': its index announces " + std::to_string(table->first) +
+                         " entries but holds only " + std::to_string(table->second));
+  }
   for (const auto& [name, header] : entries)
-    if (const std::uint32_t* declared = CPackIndex::instance().declaredSize(header.archiveName, name))
-      problems.push_back(shortage(name, header.size, *declared));
+    if (const std::uint32_t* declared = index.declaredSize(header.archiveName, name))
+      problems.push_back("'" + shownBytes(header.archiveName) + "': " + shortage(name, header.size, *declared));
   return problems.size() != before;
 }
 

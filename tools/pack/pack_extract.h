@@ -12,10 +12,13 @@
 // `withPatches` is false. False on success.
 bool readPackEntries(const std::string& archive, bool withPatches, CPackFile::TEntryList& entries, std::string& error);
 
-// One line for each entry that the index declared longer than its archive
-// holds (the entries were cut to the archive's end when read). False when
-// every entry is whole.
-bool reportCutEntries(const CPackFile::TEntryList& entries, std::vector<std::string>& problems);
+// The damage found when `archive` and its patches were read, which the
+// reader works around: one line for each record table that held fewer
+// records than it announced, and for each of `entries` (read from them)
+// that its index declared longer than its archive holds (the entries were
+// cut to the archive's end). False when there is none.
+bool reportArchiveDamage(const std::string& archive, const CPackFile::TEntryList& entries,
+                         std::vector<std::string>& problems);
 
 // Writes each entry to `folder`, its '\'-separated name turned into folders.
 // Names that are empty, absolute, hold "." or ".." parts, '/' or NUL bytes
