@@ -1,6 +1,7 @@
 #include "display/animation_commands.h"
 
 #include "display/animation_layer.h"
+#include "display/display_declarations.h"
 #include "display/display_system.h"
 #include "display/layer_commands.h"
 #include "display/layer_messages.h"
@@ -11,7 +12,6 @@
 #include "render/surface_manager.h"
 #include "script/module_host.h"
 #include "storage/game_text.h"
-#include "storage/text_fields.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void animeCommand(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& sur
     e.log(LOG_ERROR, layerMessagePrefix(e, block, "id") + gameText(kAnimationNotFoundMessage));
     return;
   }
-  const auto time = static_cast<uint32_t>(leadingInteger(block.get("time")));
+  const auto time = static_cast<uint32_t>(CArguments(displayCommand("anime"), block).integer("time"));
   if (mode == "init") {
     animation = std::make_shared<CAnimationLayer>();
     animation->setFirstFrame(frame);

@@ -5,6 +5,7 @@
 #include "config/dynamic_variables.h"
 #include "input/input.h"
 #include "display/animation_commands.h"
+#include "display/display_declarations.h"
 #include "display/display_service.h"
 #include "display/display_state.h"
 #include "display/display_system.h"
@@ -62,6 +63,7 @@ const CEngineModule kDisplayModule{
     {CServiceKey::of<IDisplayService>("the display service"), CServiceKey::of<CDisplaySystem>("the display system"),
      CServiceKey::of<CEffectLists>("the text effect lists")},
     {CServiceKey::of<CTweenRegistry>("the tween clock")},
+    displayCommands(),
 };
 
 CDisplaySystem* displaySystemOf(const CEngineServices& services) { return services.find<CDisplaySystem>(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_declarations.h"
 #include "display/display_system.h"
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
@@ -30,8 +31,6 @@ int paramFromName(const std::string& name) {
 }
 
 bool isScale(int param) { return param == kParamXScale || param == kParamYScale; }
-
-bool isOn(const CScriptBlock& block, const char* key) { return block.has(key) && block.get(key) != "0"; }
 
 TTween<int>::TSetter setterOf(const std::shared_ptr<IDisplayObject>& object, int param) {
   switch (param) {
@@ -109,30 +108,31 @@ class CTweenCommands {
   void lytween(IInterpreter& e, const CScriptBlock& block, bool replay) {
     const CTweenTarget layer = target(e, block);
     if (!layer) return;
-    const int param = paramFromName(block.get("param"));
+    const CArguments arguments(*lytween_, block);
+    const int param = paramFromName(arguments.text("param"));
     if (param == CTweenInfo::PARAM_NONE) return;
-    const int easing = easingFromName(block.get("ease"));
-    int from = leadingInteger(block.get("from"));
-    int to = leadingInteger(block.get("to"));
+    const int easing = easingFromName(arguments.text("ease"));
+    int from = arguments.integer("from");
+    int to = arguments.integer("to");
     if (isScale(param)) {
       from = percentToScale(from);
       to = percentToScale(to);
     }
-    const int duration = leadingInteger(block.get(block.has("time") ? "time" : "msec"));
+    const int duration = arguments.has("time") ? arguments.integer("time") : arguments.integer("msec");
     auto tween = std::make_unique<TTween<int>>(setterOf(layer.object, param), from, to, duration,
-                                               leadingInteger(block.get("delay")));
+                                               arguments.integer("delay"));
     if (!set_.queue) setterOf(layer.object, param)(from);
     tween->setEasing(easing < 0 ? 0 : easing);
     int32_t loops = 0, yoyos = 0;
-    if (block.has("loop") || block.has("repeat")) {
-      loops = leadingInteger(block.get(block.has("loop") ? "loop" : "repeat"));
+    if (arguments.has("loop") || arguments.has("repeat")) {
+      loops = arguments.has("loop") ? arguments.integer("loop") : arguments.integer("repeat");
       tween->setLoopCount(loops);
     } else {
-      yoyos = leadingInteger(block.get("yoyo"));
+      yoyos = arguments.integer("yoyo");
       tween->setYoyoCount(yoyos);
     }
-    const bool deleting = isOn(block, "delete");
-    if (isOn(block, "sync")) {
+    const bool deleting = arguments.on("delete");
+    if (arguments.on("sync")) {
       tween->setCompletion([&e] {
         if (e.state() == IInterpreter::STATE_WAIT) e.resume();
       });
@@ -185,9 +185,10 @@ class CTweenCommands {
   }
 
   void scetween(const ITextService& text, const CScriptBlock& block) {
-    const std::string mode = block.get("mode");
+    const CArguments arguments(*scetween_, block);
+    const std::string mode = arguments.text("mode");
     if (mode != "init" && mode != "add") return;
-    const std::string type = block.get("type");
+    const std::string type = arguments.text("type");
     CEffectLists::TList* list = effects_->list(text.currentMessageLayer(), type);
     if (!list) return;
     if (mode == "init") {
@@ -195,20 +196,20 @@ class CTweenCommands {
       return;
     }
     CTweenInfo info;
-    std::string param = block.get("param");
+    std::string param = arguments.text("param");
     if (param.rfind("entire", 0) == 0) {
       info.entire = true;
       param.erase(0, 6);
     }
     info.param = paramFromName(param);
-    const std::string ease = block.get("ease");
+    const std::string ease = arguments.text("ease");
     if (ease == "none") info.easing = 0;
     else if (const int code = easingFromName(ease); code >= 0) info.easing = code;
-    info.diff = leadingInteger(block.get("diff"));
+    info.diff = arguments.integer("diff");
     if (isScale(info.param)) info.diff = percentToScale(info.diff);
-    info.delay = leadingInteger(block.get("delay"));
-    info.time = leadingInteger(block.get(block.has("time") ? "time" : "msec"));
-    info.randomdelay = isOn(block, "randomdelay");
+    info.delay = arguments.integer("delay");
+    info.time = arguments.has("time") ? arguments.integer("time") : arguments.integer("msec");
+    info.randomdelay = arguments.on("randomdelay");
     info.out = !(type == "in" || type == "show" || type == "backlog_down_in" || type == "backlog_up_in");
     list->push_back(info);
   }
@@ -217,6 +218,8 @@ class CTweenCommands {
   CDisplaySystem& display_;
   std::shared_ptr<CSurfaceManager> surfaces_;
   std::shared_ptr<CEffectLists> effects_;
+  const CCommandDeclaration* lytween_ = &displayCommand("lytween");
+  const CCommandDeclaration* scetween_ = &displayCommand("scetween");
   CTweenSet set_;
   std::map<std::string, std::vector<int32_t>> messageLayerTweens_;
 };

@@ -1,5 +1,7 @@
 #include "script/command_declaration.h"
 
+#include <cstdlib>
+
 #include "script/script_block.h"
 #include "storage/game_text.h"
 #include "storage/text_fields.h"
@@ -43,4 +45,11 @@ std::vector<std::string> parameterProblems(const CCommandDeclaration& declaratio
     problems.push_back("[" + block.name() + "] " + gameText(kMissingParameterText) + std::string(declared.name));
   }
   return problems;
+}
+
+const CCommandDeclaration& declarationOf(std::span<const CCommandDeclaration> table, std::string_view name) {
+  for (const CCommandDeclaration& command : table) {
+    if (command.name == name) return command;
+  }
+  std::abort();
 }

@@ -79,3 +79,7 @@ std::vector<std::string> parameterProblems(const CCommandDeclaration& declaratio
 // The engine's own commands (the interpreter's, the play modes', the host's,
 // var and the engine events).
 std::span<const CCommandDeclaration> coreCommandDeclarations();
+
+// The declaration of the command `name` in a module's table; a name the
+// table lacks is a fault of the program and stops it.
+const CCommandDeclaration& declarationOf(std::span<const CCommandDeclaration> table, std::string_view name);

@@ -9,6 +9,7 @@
 #include "script/module_host.h"
 #include "sound/engine_sound_loaders.h"
 #include "sound/sound_commands.h"
+#include "sound/sound_declarations.h"
 #include "sound/sound_loaders.h"
 #include "sound/sound_service.h"
 
@@ -35,4 +36,5 @@ const CEngineModule kSoundModule{
     install,
     {CServiceKey::of<ISoundService>("the sound service")},
     {CServiceKey::of<CTweenRegistry>("the tween clock")},
+    soundCommands(),
 };

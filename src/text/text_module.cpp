@@ -15,6 +15,7 @@
 #include "text/font_state.h"
 #include "text/glyph_layers.h"
 #include "text/message_commands.h"
+#include "text/text_declarations.h"
 #include "text/text_service.h"
 
 namespace {
@@ -62,6 +63,7 @@ const CEngineModule kTextModule{
     install,
     {CServiceKey::of<ITextService>("the text service"), CServiceKey::of<CTextService>("the message layers")},
     {CServiceKey::of<CDisplaySystem>("the display system"), CServiceKey::of<CEffectLists>("the text effect lists")},
+    textCommands(),
 };
 
 CTextService* textServiceOf(const CEngineServices& services) { return services.find<CTextService>(); }
