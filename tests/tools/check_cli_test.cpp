@@ -156,14 +156,15 @@ TEST_F(CheckCliTest, ParametersACommandDoesNotTakeOrLacksAreReported) {
   folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
   folder_.write("game/main.iet",
                 "[lyc id=bg color=FF0000 width=1 height=1]\n"  // as declared
-                "[lyc idd=bg color=FF0000 width=1 height=1]\n"  // 2: misspelt, and id is missing
+                "[lyc idd=bg color=FF0000 width=1 height=1]\n"  // 2: misspelt
                 "[setonclick id=bg label=x extra=1]\n"          // a stored handler passes any on
                 "[lyprop id=bg left=$f.x]\n"                    // a computed value is the game's
+                "[mouse left=3]\n"                              // 5: top is required
                 "*x\n[stop]\n");
   EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound) << err_;
   EXPECT_EQ(out_,
             "main.iet(2): [lyc idd=\"bg\"] このパラメータはこのタグにはありません。\n"
-            "main.iet(2): [lyc] 必須のパラメータがありません: id\n");
+            "main.iet(5): [mouse] 必須のパラメータがありません: top\n");
   EXPECT_THAT(err_, IsEmpty());
 }
 
