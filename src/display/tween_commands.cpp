@@ -243,8 +243,14 @@ void registerTweenCommands(CModuleHost& engine, CDisplaySystem& display, std::sh
     commands->scetween(services->text(), block);
   });
   // The message layer shows or hides itself with its show or hide list.
-  engine.registerCommand("scein",
-                         [services](IInterpreter&, const CScriptBlock&, bool) { services->text().playShowEffect(true); });
-  engine.registerCommand("sceout",
-                         [services](IInterpreter&, const CScriptBlock&, bool) { services->text().playShowEffect(false); });
+  // Kept with the page, so that a loaded game shows or hides the layer as
+  // the last of the two left it.
+  engine.registerCommand("scein", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
+    services->text().playShowEffect(true);
+    if (!replay) services->text().recordWithText(block);
+  });
+  engine.registerCommand("sceout", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
+    services->text().playShowEffect(false);
+    if (!replay) services->text().recordWithText(block);
+  });
 }

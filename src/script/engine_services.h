@@ -22,9 +22,9 @@ class ITextService {
   virtual ~ITextService() = default;
   // A line of text for the current message layer.
   virtual void print(const CScriptBlock& /*block*/, bool /*replay*/) {}
-  // Keeps a tag that belongs with the current page (voice, /voice) in the
-  // current message layer's replay list, so that the page's voice can be
-  // played again later.
+  // Keeps a tag that belongs with the current page (voice, /voice, scein,
+  // sceout) in the current message layer's replay list, so that a loaded
+  // page plays its voice and shows or hides its layer as it was.
   virtual void recordWithText(const CScriptBlock& /*block*/) {}
   // Starts showing the text printed since the last start.
   virtual void startAppearance(bool /*skipping*/) {}

@@ -23,11 +23,20 @@ namespace fs = std::filesystem;
 
 struct SavedCase {
   const char* name;
-  const char* folder;    // relative to the source tree
+  const char* folder;    // relative to the source tree; empty: the game below
   const char* timeline;  // relative to the source tree; empty: none
   int saveFrame;         // the game waits, with nothing moving
   int loadFrame;         // later, with the game moved on and its input over
+  const char* script = "";  // main.iet of a small game made for the case
+  const char* input = "";   // and its input timeline
 };
+
+// A message layer hidden by sceout when the game is saved at its click
+// wait, shown again by scein after the click.
+constexpr const char* kHiddenPageScript =
+    "[lyc id=10 color=203040 width=64 height=48]\n[flip]\n"
+    "[font size=16 left=4 top=4 width=56 height=40 color=FFFFFF]\n"
+    "Hi[sceout][@]\n[scein][stop]\n";
 
 void PrintTo(const SavedCase& game, std::ostream* out) { *out << game.name; }
 
@@ -53,8 +62,18 @@ TEST_P(SavedState, LoadingShowsWhatWasShownWhenSaved) {
   options.headless = true;
   options.fixedStep = true;
   options.frames = static_cast<uint64_t>(last) + 1;
-  options.gameFolder = (source / game.folder).string();
+  if (*game.folder) {
+    options.gameFolder = (source / game.folder).string();
+  } else {
+    work.write("game/system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\n");
+    work.write("game/main.iet", std::string("[&linetag allow=0]\n") + game.script);
+    options.gameFolder = (work.path() / "game").string();
+  }
   if (*game.timeline) options.inputFile = (source / game.timeline).string();
+  if (*game.input) {
+    work.write("input.txt", game.input);
+    options.inputFile = (work.path() / "input.txt").string();
+  }
   options.snapshots.push_back({static_cast<uint64_t>(game.saveFrame), (work.path() / "saved.png").string()});
   options.snapshots.push_back({static_cast<uint64_t>(game.loadFrame - 1), (work.path() / "moved.png").string()});
   options.snapshots.push_back({static_cast<uint64_t>(last), (work.path() / "loaded.png").string()});
@@ -97,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, SavedState,
     testing::Values(SavedCase{"event_menu", "games/fixtures/event_menu", "games/fixtures/event_menu/walk.txt", 45, 95},
                     SavedCase{"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 240, 640},
-                    SavedCase{"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 190, 320}),
+                    SavedCase{"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 190, 320},
+                    SavedCase{"hidden_page", "", "", 30, 90, kHiddenPageScript, "40 click 10 10\n"}),
     [](const testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
