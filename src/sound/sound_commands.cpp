@@ -1,5 +1,6 @@
 #include "sound/sound_commands.h"
 
+#include <optional>
 #include <string>
 
 #include "app/core/ini.h"
@@ -14,8 +15,23 @@ namespace {
 
 int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
 
-void reportFile(CVelmora& e, const CScriptBlock& block) {
-  e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundFileProblemMessage));
+std::string fileProblem(CVelmora& e, const CScriptBlock& block) {
+  return e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " +
+         gameText(kSoundFileProblemMessage);
+}
+
+// A sound that does not play: reported, and ended at once for a finish
+// handler set on it (id: the effect's; none: the music).
+void reportFile(CVelmora& e, CSoundService& sound, const std::optional<std::string>& id, const CScriptBlock& block) {
+  e.log(LOG_ERROR, fileProblem(e, block));
+  sound.noteFailed(id);
+}
+
+// A sound whose data breaks off while it plays is reported at the command
+// that started it.
+void reportBreak(CVelmora& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+  CVelmora* engine = &e;
+  manager.setFailureCallback(handle, [engine, text = fileProblem(e, block)] { engine->log(LOG_ERROR, text); });
 }
 
 // An introduction whose loop part will not follow: it plays once.
@@ -31,11 +47,21 @@ void applyLevels(CSoundManager& manager, int32_t handle, const CScriptBlock& blo
   if (block.has("pan")) manager.setPan(handle, number(block, "pan"), 0);
 }
 
-// Plays the new music on `handle` and records the command for a replay.
-void startMusic(CSoundService& sound, int32_t handle, const CScriptBlock& block, int32_t fadeMs, bool replay) {
+// Plays the new music on `handle` and records the command for a replay;
+// a sound that delivers nothing is reported and removed.
+void startMusic(CVelmora& e, CSoundService& sound, int32_t handle, const CScriptBlock& block, int32_t fadeMs,
+                bool replay) {
   const bool loop = block.get("loop", "1") != "0";
-  applyLevels(sound.musicManager(), handle, block);
-  sound.musicManager().play(handle, fadeMs, loop);
+  CSoundManager& music = sound.musicManager();
+  checkLoopPart(e, music, handle, block);
+  reportBreak(e, music, handle, block);
+  applyLevels(music, handle, block);
+  if (music.play(handle, fadeMs, loop)) {
+    music.stop(handle, 0);
+    sound.setMusicHandles(0, sound.previousMusicHandle());
+    reportFile(e, sound, std::nullopt, block);
+    return;
+  }
   if (replay) return;
   sound.musicFlag = loop;
   if (loop) sound.musicCommand = block;
@@ -48,12 +74,11 @@ void playMusic(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   sound.setMusicHandles(0, 0);
   const int32_t handle = music.create(block.get("file"), false);
   if (handle == 0) {
-    reportFile(e, block);
+    reportFile(e, sound, std::nullopt, block);
     return;
   }
   sound.setMusicHandles(handle, 0);
-  checkLoopPart(e, music, handle, block);
-  startMusic(sound, handle, block, number(block, "time"), replay);
+  startMusic(e, sound, handle, block, number(block, "time"), replay);
 }
 
 void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
@@ -65,11 +90,10 @@ void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   music.stop(previous, time);
   sound.setMusicHandles(handle, previous);
   if (handle == 0) {
-    reportFile(e, block);
+    reportFile(e, sound, std::nullopt, block);
     return;
   }
-  checkLoopPart(e, music, handle, block);
-  startMusic(sound, handle, block, time, replay);
+  startMusic(e, sound, handle, block, time, replay);
 }
 
 void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
@@ -80,17 +104,22 @@ void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bo
   const bool loop = block.has("loop") && block.get("loop") != "0";
   const int32_t handle = effects.create(block.get("file"), !loop);
   if (handle == 0) {
-    reportFile(e, block);
+    reportFile(e, sound, id, block);
     return;
   }
   sound.setEffectHandle(id, handle);
   checkLoopPart(e, effects, handle, block);
+  reportBreak(e, effects, handle, block);
   applyLevels(effects, handle, block);
   const std::string userGain = "s.segain." + id;
   if (e.variables().find(userGain)) {
     effects.setGain(handle, CSoundManager::kUserGainKey, e.variables().getInt(userGain), 0);
   }
-  effects.play(handle, number(block, "time"), loop);
+  if (effects.play(handle, number(block, "time"), loop)) {
+    effects.stop(handle, 0);
+    reportFile(e, sound, id, block);
+    return;
+  }
   if (!replay) sound.effectReplay[id] = loop ? block : CScriptBlock{};
 }
 

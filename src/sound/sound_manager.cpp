@@ -75,8 +75,7 @@ bool CSoundManager::play(int32_t handle, int32_t fadeInMs, bool loop) {
   } else {
     applyVolume(*object);
   }
-  object->player.play(loop);
-  return false;
+  return object->player.play(loop);
 }
 
 void CSoundManager::stop(int32_t handle, int32_t fadeOutMs) {
@@ -142,6 +141,10 @@ void CSoundManager::setFinishCallback(int32_t handle, std::function<void()> call
 
 void CSoundManager::clearFinishCallback(int32_t handle) {
   if (CSoundObject* object = find(handle)) object->player.clearFinishCallback();
+}
+
+void CSoundManager::setFailureCallback(int32_t handle, std::function<void()> callback) {
+  if (CSoundObject* object = find(handle)) object->player.setFailureCallback(std::move(callback));
 }
 
 void CSoundManager::setMasterVolume(int32_t volume) {

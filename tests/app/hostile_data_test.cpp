@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ constexpr int kTimedOut = 124;
 
 const std::string kTraced = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n";
 
+// Tiny Ogg Vorbis files written by their generator beside them.
+std::string shortOgg(const std::string& name) {
+  return slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/short_oggs/" + name);
+}
+
 std::string binary(const std::string& program) { return std::string(VELMORA_BINARY_DIR) + "/bin/" + program; }
 
 // The memory limit: the address space in a plain build; under
@@ -41,10 +47,59 @@ std::string memoryLimit() {
 #endif
 }
 
-VelmoraRun runLimited(const std::string& program, const std::string& arguments) {
-  return runProgram("bash -c '" + memoryLimit() + "exec timeout -k 5 " + std::to_string(kSeconds) +
+VelmoraRun runLimited(const std::string& program, const std::string& arguments, const std::string& environment = "") {
+  return runProgram(environment + "bash -c '" + memoryLimit() + "exec timeout -k 5 " + std::to_string(kSeconds) +
                         " \"$0\" \"$@\"' " + binary(program),
                     arguments);
+}
+
+void putLe(std::string& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A RIFF WAVE file of PCM in this layout, its data chunk declaring
+// `declared` bytes of which `data` follow.
+std::string wave(uint32_t rate, int channels, int bits, uint32_t declared, const std::string& data) {
+  std::string bytes = std::string("RIFF....WAVEfmt ") + std::string(20, '\0') + "data....";
+  putLe(bytes, 4, static_cast<uint32_t>(36 + data.size()), 4);
+  putLe(bytes, 16, 16, 4);
+  putLe(bytes, 20, 1, 2);
+  putLe(bytes, 22, static_cast<uint32_t>(channels), 2);
+  putLe(bytes, 24, rate, 4);
+  putLe(bytes, 28, rate * static_cast<uint32_t>(channels * bits / 8), 4);
+  putLe(bytes, 32, static_cast<uint32_t>(channels * bits / 8), 2);
+  putLe(bytes, 34, static_cast<uint32_t>(bits), 2);
+  putLe(bytes, 40, declared, 4);
+  return bytes + data;
+}
+
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, unreflected.
+uint32_t oggChecksum(const std::string& page) {
+  uint32_t crc = 0;
+  for (const char c : page) {
+    crc ^= static_cast<uint32_t>(static_cast<unsigned char>(c)) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// An Ogg Vorbis file whose identification header declares `rate`: its
+// first page holds that header alone (27 + 1 + 30 bytes), the rate at
+// byte 12 of the packet.
+std::string oggDeclaringRate(std::string ogg, uint32_t rate) {
+  if (ogg.size() < 58 || ogg.compare(29, 6, "vorbis") != 0) return {};
+  putLe(ogg, 40, rate, 4);
+  putLe(ogg, 22, 0, 4);
+  putLe(ogg, 22, oggChecksum(ogg.substr(0, 58)), 4);
+  return ogg;
+}
+
+// The captured mix of a run (16-bit stereo frames at 44100 Hz).
+std::vector<int16_t> capturedMix(const TempFolder& game) {
+  const std::string raw = slurpFile((game.path() / "mix.raw").string());
+  std::vector<int16_t> samples(raw.size() / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
 }
 
 // A pf0 archive of `entries` whose index declares `declared` bytes for the
@@ -82,6 +137,11 @@ struct CHostileCase {
   int status;
   std::vector<std::string> said;     // on stderr (or stdout for the tools)
   std::vector<std::string> notSaid;  // nowhere
+  int frames = 20;
+  // VELMORA_SOUND_CAPTURE, relative to the game folder; none when empty.
+  std::string capture = {};
+  // Further checks of what the run left in the folder.
+  std::function<void(const TempFolder&)> check = {};
 };
 
 TEST(HostileData, EndsCleanlyAndSaysWhy) {
@@ -201,22 +261,121 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"var data=\"kept\""}, {}},
+      {"sounds declaring 2147483647 Hz and 100000000 Hz",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("max.wav", wave(2147483647u, 1, 8, 16, std::string(16, '\x80')));
+         game.write("fast.wav", wave(100000000u, 2, 16, 16, std::string(16, '\0')));
+         game.write("max.ogg", oggDeclaringRate(shortOgg("ten.ogg"), 2147483647u));
+         game.write("main.iet",
+                    "[seplay id=1 file=max.wav]\n[splay file=max.wav]\n[seplay id=2 file=fast.wav]\n"
+                    "[splay file=max.ogg]\n[seplay id=3 file=max.ogg]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [seplay file=\"max.wav\"] 指定されたファイルは見つからないか、非対応形式です。",
+        "main.iet(2): [splay file=\"max.wav\"] 指定された", "main.iet(3): [seplay file=\"fast.wav\"] 指定された",
+        "main.iet(4): [splay file=\"max.ogg\"] 指定された", "main.iet(5): [seplay file=\"max.ogg\"] 指定された",
+        "var data=\"after\""},
+       {}},
+      // Two seconds of a loop of one sample: every frame of the mix after
+      // the start holds it.
+      {"music looping an Ogg of one sample",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("one.ogg", shortOgg("one.ogg"));
+         game.write("main.iet", "[splay file=one.ogg]\n[var name=f.a data=after]\n[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"after\""}, {"指定された"}, 120, "mix.raw",
+       [](const TempFolder& game) {
+         const std::vector<int16_t> mix = capturedMix(game);
+         ASSERT_GT(mix.size(), 2u * 44100);
+         const int16_t sample = mix[mix.size() - 1];
+         EXPECT_GT(sample, 1000);
+         for (size_t i = mix.size() - 44100; i < mix.size(); ++i) ASSERT_EQ(mix[i], sample) << i;
+       }},
+      {"looping an introduction whose loop part is missing plays it once",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("lone_a.ogg", shortOgg("ten.ogg"));
+         game.write("main.iet", "[splay file=lone_a.ogg]\n[var name=f.a data=after]\n[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(1): [splay file=\"lone_a.ogg\"] ループ部分（_b）", "var data=\"after\""}, {}, 120,
+       "mix.raw",
+       [](const TempFolder& game) {
+         const std::vector<int16_t> mix = capturedMix(game);
+         ASSERT_GT(mix.size(), 2u * 44100);
+         size_t heard = 0;
+         for (const int16_t sample : mix) heard += sample != 0;
+         EXPECT_GT(heard, 0u);
+         EXPECT_LE(heard, 2u * 10);
+       }},
+      // Each sound is waited for by a finish handler; the last one's sets
+      // the variable.
+      {"sounds without a sample, and a chain changing its rate, end at once",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("empty.wav", wave(22050, 1, 16, 0, ""));
+         game.write("header.wav", wave(22050, 1, 16, 4000, ""));
+         game.write("headers.ogg", shortOgg("headers.ogg"));
+         game.write("chained.ogg", shortOgg("chained.ogg"));
+         game.write("main.iet",
+                    "[seplay id=v file=empty.wav]\n[setonsoundfinish id=v label=second]\n[stop]\n"
+                    "*second\n[splay file=header.wav]\n[setonsoundfinish label=third]\n[stop]\n"
+                    "*third\n[voice id=v file=headers.ogg]\n[setonsoundfinish id=v label=fourth]\n[stop]\n"
+                    "*fourth\n[sxfade file=chained.ogg time=100]\n[setonsoundfinish label=fifth]\n[stop]\n"
+                    "*fifth\n[var name=f.a data=finished]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [seplay file=\"empty.wav\"] 指定された", "main.iet(5): [splay file=\"header.wav\"] 指定された",
+        "main.iet(9): [voice file=\"headers.ogg\"] 指定された", "main.iet(13): [sxfade file=\"chained.ogg\"] 指定された",
+        "var data=\"finished\""},
+       {}},
+      {"velmora-check of sounds the engine refuses",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("max.wav", wave(2147483647u, 1, 8, 16, std::string(16, '\x80')));
+         game.write("empty.wav", wave(22050, 1, 16, 0, ""));
+         game.write("headers.ogg", shortOgg("headers.ogg"));
+         game.write("chained.ogg", shortOgg("chained.ogg"));
+         game.write("main.iet",
+                    "[seplay file=max.wav]\n[seplay file=empty.wav]\n[splay file=headers.ogg]\n[voice file=chained.ogg]\n");
+         return std::string();
+       },
+       "velmora-check", 1,
+       {"main.iet(1): [seplay file=\"max.wav\"] 指定された", "main.iet(2): [seplay file=\"empty.wav\"] 指定された",
+        "main.iet(3): [splay file=\"headers.ogg\"] 指定された", "main.iet(4): [voice file=\"chained.ogg\"] 指定された"},
+       {}},
+      {"VELMORA_SOUND_CAPTURE naming a folder",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("capture/keep", "");
+         game.write("main.iet", "[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"VELMORA_SOUND_CAPTURE: cannot write ", "capture (", "var data=\"after\""}, {}, 20, "capture"},
   };
   for (const CHostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder game;
     const std::string before = c.make(game);
     const bool tool = std::string(c.program) != "velmora";
-    const std::string arguments =
-        tool ? before + game.str() + (std::string(c.program) == "velmora-pack" ? "/root.pfs" : "")
-             : "--headless --fixed-step --frames 20 " + (before.empty() ? game.str() : before);
-    const VelmoraRun run = runLimited(c.program, arguments);
+    const std::string arguments = tool ? before + game.str() + (std::string(c.program) == "velmora-pack" ? "/root.pfs" : "")
+                                       : "--headless --fixed-step --frames " + std::to_string(c.frames) + " " +
+                                             (before.empty() ? game.str() : before);
+    const std::string environment =
+        c.capture.empty() ? "" : "VELMORA_SOUND_CAPTURE='" + (game.path() / c.capture).string() + "' ";
+    const VelmoraRun run = runLimited(c.program, arguments, environment);
     ASSERT_NE(run.status, kTimedOut);
     EXPECT_EQ(run.status, c.status) << run.err.substr(0, 2000);
     const std::string said = run.out + run.err;
     for (const std::string& text : c.said) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said.substr(0, 2000);
     for (const std::string& text : c.notSaid) EXPECT_EQ(said.find(text), std::string::npos) << said.substr(0, 2000);
     EXPECT_LT(said.size(), 100000u);
+    if (c.check) c.check(game);
   }
 }
 
