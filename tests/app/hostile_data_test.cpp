@@ -94,6 +94,24 @@ std::string oggDeclaringRate(std::string ogg, uint32_t rate) {
   return ogg;
 }
 
+// basn6a08.png (32 x 32 RGBA) with its header saying `side` x `side`.
+std::string pngDeclaring(uint32_t side) {
+  std::string png = slurpFile(realFixtures() + "png/pngsuite/basn6a08.png");
+  if (png.size() < 33 || png.compare(12, 4, "IHDR") != 0) return {};
+  for (const size_t at : {16, 20}) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(side >> (24 - 8 * i));
+  }
+  // The chunk's CRC-32 (reflected, polynomial 0xEDB88320) over type and data.
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= static_cast<unsigned char>(png[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
 // The captured mix of a run (16-bit stereo frames at 44100 Hz).
 std::vector<int16_t> capturedMix(const TempFolder& game) {
   const std::string raw = slurpFile((game.path() / "mix.raw").string());
@@ -349,6 +367,89 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        {"main.iet(1): [seplay file=\"max.wav\"] 指定された", "main.iet(2): [seplay file=\"empty.wav\"] 指定された",
         "main.iet(3): [splay file=\"headers.ogg\"] 指定された", "main.iet(4): [voice file=\"chained.ogg\"] 指定された"},
        {}},
+      {"pictures of sizes no surface holds name the size",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("big.png", pngDeclaring(32768));
+         game.write("main.iet", "[lyc id=90 color=FFFF00 width=20000 height=20000]\n[lyc id=91 file=big.png]\n"
+                                "[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [lyc width=\"20000\" height=\"20000\"] colour fill refused: 20000 x 20000 pixels of 4 bytes: "
+        "more than the 1073741824 bytes a picture may hold",
+        "main.iet(2): [lyc file=\"big.png\"] 指定されたファイルは見つからないか、非対応形式です。 (PNG picture refused: "
+        "32768 x 32768 pixels of 4 bytes: more than",
+        "var data=\"after\""},
+       {"file=\"\""}},
+      // Traced, each tween would be a line: only problems are logged.
+      {"40000 tweens of a message layer in one frame",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         std::string script =
+             "[lyc id=0 color=000000 width=160 height=60]\n[chgmsg id=m layered=1]\n[flip]\n"
+             "[font size=16 width=120 height=30]\nHi\n";
+         for (int i = 0; i < 40000; ++i) script += "[lytween id=~m param=left from=0 to=100 time=100000]\n";
+         game.write("main.iet", script + "[lytween id=~m param=top from=0 to=9 time=100000]\n[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[nosuchcommand]"}, {}},
+      {"a call nested until the call stack is full: its message keeps a short indent",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("main.iet", "*again\n[call label=again]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(2): [call] 呼び出しの入れ子が深すぎます。"}, {std::string(200, ' ')}, 200},
+      // Every value at an end of the int range, where the arithmetic of
+      // layers, tweens, transitions, text and sound would overflow (the
+      // sanitizer build stops at the first overflow).
+      {"extreme values of layers, transitions, tweens, text and gains",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\nWIDTH=64\nHEIGHT=48\n");
+         game.write("rule.png", slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/animation/images/rule.png"));
+         game.write("door.wav", slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/sound/door.wav"));
+         game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[lyc id=10 color=202020 width=64 height=48]\n"
+             "[lyc id=20 color=FF0000 width=16 height=4]\n"
+             "[lyprop id=20 xscale=2147483647 yscale=-2147483648 left=2147483647 top=-2147483648]\n"
+             "[flip]\n"
+             "[lyc id=10 color=00C000 width=64 height=48]\n"
+             "[trans type=2 time=50 rule=\"rule.png\" vague=2147483647]\n"
+             "[wait time=100]\n"
+             "[lyc id=10 color=0000C0 width=64 height=48]\n"
+             "[trans type=2 time=50 rule=\"rule.png\" vague=-2147483648]\n"
+             "[wait time=100]\n"
+             "[seplay id=a file=door.wav gain=2147483647]\n"
+             "[var name=s.segain.a data=2147483647]\n"
+             "[wait time=50]\n"
+             "[font size=255 kerning=-2147483648 spacetop=2147483647 spacemiddle=-2147483648 spacebottom=2147483647 "
+             "xscale=2147483647 yscale=-2147483648 left=2147483647 top=-2147483648 width=2147483647 "
+             "height=2147483647 rotate=2147483647 entirexscale=-2147483648]\n"
+             "Text of extremes.\n"
+             "[font size=24 kerning=2147483647 spacetop=-2147483648 xscale=-2147483648 yscale=2147483647 "
+             "left=-2147483648 top=2147483647 width=2147483647 height=2147483647 rubysize=255 "
+             "rubykerning=-2147483648]\n"
+             "[ruby text=extreme]Base[/ruby] more.\n"
+             "[lyc id=30 color=FFFFFF width=8 height=8]\n"
+             "[lyprop id=30 left=-2147483648 top=2147483647 rotate=2147483647 anchorx=2147483647 "
+             "anchory=-2147483648 xscale=-2147483648 yscale=2147483647 alpha=2147483647 "
+             "clip=-2147483648,-2147483648,2147483647,2147483647]\n"
+             "[lyc id=31 color=FFFFFF width=8 height=8]\n"
+             "[lyprop id=31 left=30 top=30 xscale=3000000 yscale=3000000 anchorx=2147483647 anchory=2147483647]\n"
+             "[lytween id=31 param=left from=-2147483648 to=2147483647 time=100]\n"
+             "[lytween id=31 param=xscale from=-2147483648 to=2147483647 time=100]\n"
+             "[font size=40 style=outline_shadow,bold,italic kerning=0 spacetop=0 xscale=100 yscale=100 left=0 "
+             "top=0 width=64 height=48 alpha=2147483647 entirealpha=2147483647 rotate=2147483647 "
+             "entirerotate=-2147483648 entireanchorx=2147483647 entireanchory=-2147483648]\n"
+             "[rp]Wide\n"
+             "[wait time=200]\n"
+             "[var name=f.a data=after]\n"
+             "[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"after\""}, {}, 120},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);
@@ -369,7 +470,8 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
     const std::string environment =
         c.capture.empty() ? "" : "VELMORA_SOUND_CAPTURE='" + (game.path() / c.capture).string() + "' ";
     const VelmoraRun run = runLimited(c.program, arguments, environment);
-    ASSERT_NE(run.status, kTimedOut);
+    EXPECT_NE(run.status, kTimedOut);
+    if (run.status == kTimedOut) continue;
     EXPECT_EQ(run.status, c.status) << run.err.substr(0, 2000);
     const std::string said = run.out + run.err;
     for (const std::string& text : c.said) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said.substr(0, 2000);
