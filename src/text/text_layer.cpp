@@ -118,9 +118,13 @@ int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
   }
   const std::int32_t before = count_;
   COneBlock block = makeBlock(base, ruby);
-  if (block.width > style_.width) {
+  if (block.unfit || block.width > style_.width) {
     count_ = before;
     return kTooWide;
+  }
+  if (count_ > kMostCharactersOnPage) {
+    count_ = before;
+    return pageEmpty() ? kTooWide : kPageFull;
   }
   const int flags = block.flags;
   if (addBlock(std::move(block)) == 1) {
@@ -142,7 +146,7 @@ int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
   return count_;
 }
 
-void CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total) {
+bool CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total) {
   const std::string& face = ruby ? style_.rubyface : style_.face;
   const std::uint8_t size = ruby ? style_.rubysize : style_.size;
   const bool bold = style_.style & CProperty::kBold, italic = style_.style & CProperty::kItalic;
@@ -174,7 +178,10 @@ void CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<
     }
     total = saturatedInt(std::int64_t{total} + c.advance);
     out.push_back(std::move(c));
+    const bool tooWide = kerning >= 0 && total > style_.width;
+    if (at < text.size() && (tooWide || out.size() >= static_cast<std::size_t>(kMostCharactersOnPage))) return false;
   }
+  return true;
 }
 
 namespace {
@@ -212,8 +219,11 @@ CTextLayer::COneBlock CTextLayer::makeBlock(const std::string& base, const std::
   }
   afterNewline_ = false;
   int baseTotal = 0, rubyTotal = 0;
-  if (style_.size != 0 && !base.empty()) makeCharacters(base, false, block.base, baseTotal);
-  if (style_.rubysize != 0 && !ruby.empty()) makeCharacters(ruby, true, block.ruby, rubyTotal);
+  if (style_.size != 0 && !base.empty()) block.unfit = !makeCharacters(base, false, block.base, baseTotal);
+  if (!block.unfit && style_.rubysize != 0 && !ruby.empty()) {
+    block.unfit = !makeCharacters(ruby, true, block.ruby, rubyTotal);
+  }
+  if (block.unfit) return block;
   const int b = saturatedInt(std::int64_t{baseTotal} - (block.base.empty() ? 0 : style_.kerning));
   const int r = saturatedInt(std::int64_t{rubyTotal} - (block.ruby.empty() ? 0 : style_.rubykerning));
   packRow(block.base);

@@ -450,6 +450,34 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"var data=\"after\""}, {}, 120},
+      // A page holds a bounded number of characters however large its
+      // area, or however tight its kerning: the rest waits for the next.
+      {"10 MB of text in an area that would hold it",
+       [&huge](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 left=0 top=0 width=2000000000 height=2000000000]\n" +
+                                    huge + "\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): print"}, {"メモリが足りない"}},
+      {"a page of text at kerning -1000",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         std::string words;
+         for (int i = 0; i < 2000000; ++i) words += "word ";
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 kerning=-1000 width=640 height=480]\n" + words + "\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): print"}, {"メモリが足りない"}},
+      {"a ruby group wider than any line is dropped before it is built",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 rubysize=8 width=640 height=480]\n[ruby text=" +
+                                    std::string(3u << 20, 'r') + "]base[/ruby]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): このシナリオブロックは単体で一行に収まらないため無視されます。", "var data=\"after\""},
+       {"メモリが足りない"}},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);
