@@ -478,6 +478,19 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        },
        "velmora", 0, {"main.iet(3): このシナリオブロックは単体で一行に収まらないため無視されます。", "var data=\"after\""},
        {"メモリが足りない"}},
+      // Every message layer opens the system font: they share one mapping
+      // of its file.
+      {"1000 message layers showing text",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         std::string script = "[&linetag allow=0]\n";
+         for (int i = 0; i < 1000; ++i) {
+           script += "[chgmsg id=m" + std::to_string(i) + " layered=1]\n[font size=16 width=100 height=40]\nHi\n[/chgmsg]\n";
+         }
+         game.write("main.iet", script + "[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[nosuchcommand]"}, {}},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);
