@@ -491,6 +491,20 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"[nosuchcommand]"}, {}},
+      {"damaged font files and a face name of 300 letters are named",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("bad.ttf", "\0\1\0\0" + std::string(3000, '\x5A'));
+         game.write("F_16.rft", "RFT3" + std::string(500, '\xA5'));
+         game.write("main.iet", "[&linetag allow=0]\n[font face=bad.ttf size=16 width=300 height=100]\nHi\n"
+                                "[rp][font face=F size=16]\nHo\n[rp][font face=" + std::string(300, 'L') +
+                                    " size=16]\nHu\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"font file \"bad.ttf\": FreeType does not read it as a font", "font file \"F_16.rft\": neither its header",
+        "system font \"" + std::string(64, 'L') + "...\" not found"},
+       {}},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);
