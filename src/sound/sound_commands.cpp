@@ -27,6 +27,26 @@ void reportFile(CVelmora& e, CSoundService& sound, const std::optional<std::stri
   sound.noteFailed(id);
 }
 
+// The handle of the command's new sound; 0 after reporting why there is
+// none.
+int32_t createSound(CVelmora& e, CSoundService& sound, CSoundManager& manager, const std::optional<std::string>& id,
+                    const CScriptBlock& block, bool wholeBuffer) {
+  bool overBudget = false;
+  const int32_t handle = manager.create(block.get("file"), wholeBuffer, &overBudget);
+  if (handle != 0) return handle;
+  if (!overBudget) {
+    reportFile(e, sound, id, block);
+    return 0;
+  }
+  if (!sound.budgetReported) {
+    sound.budgetReported = true;
+    e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " +
+                         gameText(kSoundBudgetMessage));
+  }
+  sound.noteFailed(id);
+  return 0;
+}
+
 // A sound whose data breaks off while it plays is reported at the command
 // that started it.
 void reportBreak(CVelmora& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
@@ -72,11 +92,8 @@ void playMusic(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   music.stop(sound.musicHandle(), 0);
   music.stop(sound.previousMusicHandle(), 0);
   sound.setMusicHandles(0, 0);
-  const int32_t handle = music.create(block.get("file"), false);
-  if (handle == 0) {
-    reportFile(e, sound, std::nullopt, block);
-    return;
-  }
+  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
+  if (handle == 0) return;
   sound.setMusicHandles(handle, 0);
   startMusic(e, sound, handle, block, number(block, "time"), replay);
 }
@@ -86,13 +103,10 @@ void crossFade(CVelmora& e, CSoundService& sound, const CScriptBlock& block, boo
   const int32_t time = number(block, "time");
   music.stop(sound.previousMusicHandle(), 0);
   const int32_t previous = sound.musicHandle();
-  const int32_t handle = music.create(block.get("file"), false);
+  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
   music.stop(previous, time);
   sound.setMusicHandles(handle, previous);
-  if (handle == 0) {
-    reportFile(e, sound, std::nullopt, block);
-    return;
-  }
+  if (handle == 0) return;
   startMusic(e, sound, handle, block, time, replay);
 }
 
@@ -102,11 +116,8 @@ void playEffect(CVelmora& e, CSoundService& sound, const CScriptBlock& block, bo
   effects.stop(sound.effectHandle(id), 0);
   if (number(block, "skippable") != 0 && e.isSkipping()) return;
   const bool loop = block.has("loop") && block.get("loop") != "0";
-  const int32_t handle = effects.create(block.get("file"), !loop);
-  if (handle == 0) {
-    reportFile(e, sound, id, block);
-    return;
-  }
+  const int32_t handle = createSound(e, sound, effects, id, block, !loop);
+  if (handle == 0) return;
   sound.setEffectHandle(id, handle);
   checkLoopPart(e, effects, handle, block);
   reportBreak(e, effects, handle, block);

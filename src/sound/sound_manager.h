@@ -34,8 +34,12 @@ class CSoundManager {
   CSoundManager(std::shared_ptr<CSoundLoaders> loaders, platform::ISoundDevice& device)
       : loaders_(std::move(loaders)), device_(device) {}
 
-  // The handle of a new stopped sound, 0 when the file does not load.
-  int32_t create(const std::string& name, bool wholeBuffer);
+  // The buffers of all its sounds together hold at most this much.
+  static constexpr uint64_t kMostBufferedBytes = 128u << 20;
+
+  // The handle of a new stopped sound, 0 when the file does not load or
+  // (then `overBudget` is set) its buffer would pass kMostBufferedBytes.
+  int32_t create(const std::string& name, bool wholeBuffer, bool* overBudget = nullptr);
   // True when the handle is unknown or the sound delivers nothing.
   bool play(int32_t handle, int32_t fadeInMs, bool loop);
   // 0 ms removes the sound at once; otherwise it fades out, then stops

@@ -44,6 +44,8 @@ class CSoundPlayer {
   void clearFinishCallback() { finish_ = nullptr; }
   const TCallback& finishCallback() const { return finish_; }
   ISound* sound() const { return sound_.get(); }
+  // Bytes of the device buffer it holds (0 when closed).
+  uint32_t bufferBytes() const { return buffer_ ? buffer_->size() : 0; }
   // Bytes per half of the streaming ring (0 for a whole buffer).
   uint32_t halfSize() const { return wholeBuffer_ ? 0 : half_; }
 

@@ -53,6 +53,9 @@ class CSoundService : public ISoundService {
   // handler set on it is raised at the next update.
   void noteFailed(const std::optional<std::string>& id) { failed_.insert(id); }
 
+  // The refusal of a sound for its buffer's memory was said.
+  bool budgetReported = false;
+
   // What a saved game replays.
   bool musicFlag = false;
   CScriptBlock musicCommand;

@@ -27,6 +27,8 @@ constexpr int kSeconds = 20;
 constexpr int kTimedOut = 124;
 
 const std::string kTraced = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n";
+// Only problems are logged: for games that run many commands.
+const std::string kProblemsOnly = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n";
 
 // Tiny Ogg Vorbis files written by their generator beside them.
 std::string shortOgg(const std::string& name) {
@@ -382,10 +384,9 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
         "32768 x 32768 pixels of 4 bytes: more than",
         "var data=\"after\""},
        {"file=\"\""}},
-      // Traced, each tween would be a line: only problems are logged.
       {"40000 tweens of a message layer in one frame",
        [](const TempFolder& game) {
-         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("system.ini", kProblemsOnly);
          std::string script =
              "[lyc id=0 color=000000 width=160 height=60]\n[chgmsg id=m layered=1]\n[flip]\n"
              "[font size=16 width=120 height=30]\nHi\n";
@@ -396,7 +397,7 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        "velmora", 0, {"[nosuchcommand]"}, {}},
       {"a call nested until the call stack is full: its message keeps a short indent",
        [](const TempFolder& game) {
-         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("system.ini", kProblemsOnly);
          game.write("main.iet", "*again\n[call label=again]\n");
          return std::string();
        },
@@ -482,7 +483,7 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
       // of its file.
       {"1000 message layers showing text",
        [](const TempFolder& game) {
-         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("system.ini", kProblemsOnly);
          std::string script = "[&linetag allow=0]\n";
          for (int i = 0; i < 1000; ++i) {
            script += "[chgmsg id=m" + std::to_string(i) + " layered=1]\n[font size=16 width=100 height=40]\nHi\n[/chgmsg]\n";
@@ -493,7 +494,7 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        "velmora", 0, {"[nosuchcommand]"}, {}},
       {"damaged font files and a face name of 300 letters are named",
        [](const TempFolder& game) {
-         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+         game.write("system.ini", kProblemsOnly);
          game.write("bad.ttf", "\0\1\0\0" + std::string(3000, '\x5A'));
          game.write("F_16.rft", "RFT3" + std::string(500, '\xA5'));
          game.write("main.iet", "[&linetag allow=0]\n[font face=bad.ttf size=16 width=300 height=100]\nHi\n"
@@ -505,6 +506,18 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
        {"font file \"bad.ttf\": FreeType does not read it as a font", "font file \"F_16.rft\": neither its header",
         "system font \"" + std::string(64, 'L') + "...\" not found"},
        {}},
+      // The buffers of the sounds playing at once have a ceiling: the
+      // effects past it are refused, said once.
+      {"10000 effects of a one-second file under different ids",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("second.wav", wave(44100, 2, 16, 44100 * 4, std::string(44100 * 4, '\x10')));
+         std::string script;
+         for (int i = 0; i < 10000; ++i) script += "[seplay id=e" + std::to_string(i) + " file=second.wav]\n";
+         game.write("main.iet", script + "[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[seplay file=\"second.wav\"] 再生中の音のバッファが上限に達している", "[nosuchcommand]"}, {}, 900},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);
