@@ -9,10 +9,12 @@
 
 #include "display/animation_layer.h"
 #include "display/display_system.h"
+#include "geometry/saturate.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/graphics_renderer.h"
 #include "render/image_problem.h"
+#include "render/memory_surface.h"
 #include "render/surface_manager.h"
 #include "script/module_host.h"
 #include "storage/game_text.h"
@@ -26,8 +28,11 @@ std::string prefix(IInterpreter& e, const CScriptBlock& block, const char* key) 
   return e.where(block) + "[" + block.name() + " " + key + "=\"" + block.get(key) + "\"] ";
 }
 
-// Percent to 16.16 fixed point with truncating division.
-int scaleFromPercent(int v) { return (v / 100) * 65536 + (v % 100) * 65536 / 100; }
+// Percent to 16.16 fixed point with truncating division; a scale beyond
+// what 16.16 holds (about ±3.3 million percent) stays at its limit.
+int scaleFromPercent(int v) {
+  return saturatedInt((static_cast<int64_t>(v) / 100) * 65536 + (v % 100) * 65536 / 100);
+}
 
 bool isOn(const std::string& value) { return value != "0"; }
 
@@ -106,8 +111,13 @@ void createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surf
     const std::string colour = block.get("color");
     image = renderer->createSurface();
     const int format = colour.size() == 6 ? 1 : 2;
-    if (image->create(leadingInteger(block.get("width")), leadingInteger(block.get("height")), format, 0)) {
-      e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage));
+    const int width = leadingInteger(block.get("width")), height = leadingInteger(block.get("height"));
+    if (image->create(width, height, format, 0)) {
+      // There is no file to blame: the size is what was refused.
+      const std::string problem = CSurface::sizeProblem(width, height, format);
+      e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " width=\"" + block.get("width") + "\" height=\"" +
+                           block.get("height") + "\"] colour fill refused: " +
+                           (problem.empty() ? "no memory for its pixels" : problem));
       return;
     }
     image->lock();

@@ -8,9 +8,10 @@
 #include "render/cpu_features.h"
 
 void ruleMaskTable(int32_t threshold, int32_t vague, uint8_t table[256]) {
-  const int32_t lo = threshold - vague;
-  const int32_t hi = threshold + vague;
-  const float k = 256.0f / static_cast<float>(2 * vague);
+  // Wide enough for any threshold and band a script can give.
+  const int64_t lo = static_cast<int64_t>(threshold) - vague;
+  const int64_t hi = static_cast<int64_t>(threshold) + vague;
+  const float k = 256.0f / (2.0f * static_cast<float>(vague));
   for (int32_t r = 0; r < 256; ++r) {
     if (r <= lo) {
       table[r] = 255;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "geometry/saturate.h"
 #include "display/rule_mask.h"
 #include "timing/tween_registry.h"
 #include "display/velmora_layer.h"
@@ -53,7 +54,7 @@ void CTransition::commit() {
   root_().commit();
 }
 
-void CTransition::startTween(std::function<void(int)> setter, int32_t from, int32_t to, int32_t ms) {
+void CTransition::startTween(std::function<void(int)> setter, double from, double to, int32_t ms) {
   stopTween();
   auto tween = std::make_unique<TTween<int>>(std::move(setter), from, to, ms);
   tween->setCompletion([this] {
@@ -90,9 +91,11 @@ void CTransition::startRule(const ISurface& rule, int32_t ms, int32_t vague) {
   type_ = TYPE_RULE;
   capture_ = true;
   vague_ = vague;
-  threshold_ = -vague;
+  // -vague does not fit for the lowest vague: the tween keeps its ends
+  // inside the threshold's range.
+  threshold_ = saturatedInt(-static_cast<int64_t>(vague));
   layer_->setAlpha(255);
-  startTween([this](int value) { threshold_ = value; }, -vague, 255 + vague, ms);
+  startTween([this](int value) { threshold_ = value; }, -static_cast<double>(vague), 255.0 + vague, ms);
 }
 
 void CTransition::freeze(int32_t ms) {

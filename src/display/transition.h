@@ -57,7 +57,7 @@ class CTransition {
   const std::shared_ptr<ISurface>& getRuleMask() const { return ruleMask_; }
 
  private:
-  void startTween(std::function<void(int)> setter, int32_t from, int32_t to, int32_t ms);
+  void startTween(std::function<void(int)> setter, double from, double to, int32_t ms);
   void stopTween();
   void computeMask();
 

@@ -1,5 +1,6 @@
 #include "display/tween_commands.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,15 +85,19 @@ class CTweenCommands {
   }
 
   // Adds the tween `key` to the target's key set. A message layer's set
-  // drops the tweens that have ended.
+  // drops the tweens that have ended whenever it has doubled since it last
+  // did, so that an add costs the same however many tweens the set holds.
   void remember(const CTweenTarget& target, int32_t key) {
     if (target.layer) {
       target.layer->addTween(key);
       return;
     }
-    std::vector<int32_t>& keys = messageLayerTweens_[target.messageLayer];
-    std::erase_if(keys, [](int32_t kept) { return !CTweenRegistry::instance().isActive(kept); });
-    keys.push_back(key);
+    CKeySet& set = messageLayerTweens_[target.messageLayer];
+    if (set.keys.size() >= set.pruneAt) {
+      std::erase_if(set.keys, [](int32_t kept) { return !CTweenRegistry::instance().isActive(kept); });
+      set.pruneAt = std::max(kFirstPrune, 2 * set.keys.size());
+    }
+    set.keys.push_back(key);
   }
 
   // Finishes every tween in the target's key set (end value, completion)
@@ -102,7 +107,7 @@ class CTweenCommands {
       target.layer->finishTweens();
       return;
     }
-    CTweenRegistry::instance().finishTweens(messageLayerTweens_[target.messageLayer]);
+    CTweenRegistry::instance().finishTweens(messageLayerTweens_[target.messageLayer].keys);
   }
 
   void lytween(IInterpreter& e, const CScriptBlock& block, bool replay) {
@@ -221,7 +226,12 @@ class CTweenCommands {
   const CCommandDeclaration* lytween_ = &displayCommand("lytween");
   const CCommandDeclaration* scetween_ = &displayCommand("scetween");
   CTweenSet set_;
-  std::map<std::string, std::vector<int32_t>> messageLayerTweens_;
+  static constexpr std::size_t kFirstPrune = 64;
+  struct CKeySet {
+    std::vector<int32_t> keys;
+    std::size_t pruneAt = kFirstPrune;
+  };
+  std::map<std::string, CKeySet> messageLayerTweens_;
 };
 
 }  // namespace

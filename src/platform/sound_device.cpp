@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/sound_mixer.h"
 
 namespace platform {
@@ -165,8 +168,16 @@ bool soundNoticesWanted() { return gNotices; }
 std::unique_ptr<ISoundDevice> openSoundDevice(bool silent, std::function<void(const std::string&)> onSilent) {
   auto mixer = std::make_shared<CSoundMixer>();
   if (const char* path = std::getenv("VELMORA_SOUND_CAPTURE"); path && *path) {
-    if (onSilent) onSilent(std::string("sound is silent, its mix goes to ") + path);
-    return std::make_unique<CFrameClockDevice>(mixer, fileCapture(path));
+    TSoundCapture capture = fileCapture(path);
+    if (capture) {
+      if (onSilent) onSilent(std::string("sound is silent, its mix goes to ") + path);
+    } else {
+      const int error = errno;
+      consoleWrite(std::string("velmora: VELMORA_SOUND_CAPTURE: cannot write ") + path + " (" + std::strerror(error) +
+                   "): the mix is not captured\n");
+      if (onSilent) onSilent("sound is silent");
+    }
+    return std::make_unique<CFrameClockDevice>(mixer, std::move(capture));
   }
   if (silent) {
     if (onSilent) onSilent("headless: sound is silent");

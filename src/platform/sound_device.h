@@ -15,11 +15,18 @@
 namespace platform {
 
 struct SoundFormat {
+  // The fastest rate the mixer resamples: beyond it a sound is mostly
+  // thrown away, and its rings would grow with a rate a header made up.
+  static constexpr int kMaxSampleRate = 384000;
+
   int channels = 2;        // 1 or 2
   int bitsPerSample = 16;  // 8 (unsigned) or 16 (signed)
-  int sampleRate = 44100;  // any positive rate
+  int sampleRate = 44100;  // 1 .. kMaxSampleRate
   int blockAlign() const { return channels * bitsPerSample / 8; }
-  bool valid() const { return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) && sampleRate > 0; }
+  bool valid() const {
+    return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) && sampleRate > 0 &&
+           sampleRate <= kMaxSampleRate;
+  }
 };
 
 class ISoundBuffer {
@@ -66,7 +73,8 @@ using TSoundCapture = std::function<void(const int16_t* frames, size_t count)>;
 // when no audio device opens, a device that consumes samples at the frame
 // clock's pace and plays nothing. With VELMORA_SOUND_CAPTURE set to a file
 // name, always that device, writing its mix there (raw little-endian
-// 16-bit stereo at 44100 Hz). The sound card starts opening in the
+// 16-bit stereo at 44100 Hz); a file that cannot be written is named on
+// stderr and nothing is captured. The sound card starts opening in the
 // background with the first buffer, not here; the answer is taken in a later
 // `update`. `onSilent` is told once (from `update`) when sound turns out
 // silent.

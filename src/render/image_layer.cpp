@@ -241,10 +241,11 @@ void CLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlag
   // The part of the render surface that lies on the target.
   const int left = std::max(targetRect_.getX(), 0);
   const int top = std::max(targetRect_.getY(), 0);
-  const int right = std::min({targetRect_.getRight(), target->getWidth() - 1,
-                              targetRect_.getX() + renderSurface_->getWidth() - 1});
-  const int bottom = std::min({targetRect_.getBottom(), target->getHeight() - 1,
-                               targetRect_.getY() + renderSurface_->getHeight() - 1});
+  // (The edges of a layer far out may lie near the ends of the int range.)
+  const int right = static_cast<int>(std::min<int64_t>({targetRect_.getRight(), target->getWidth() - 1,
+                                                        int64_t{targetRect_.getX()} + renderSurface_->getWidth() - 1}));
+  const int bottom = static_cast<int>(std::min<int64_t>(
+      {targetRect_.getBottom(), target->getHeight() - 1, int64_t{targetRect_.getY()} + renderSurface_->getHeight() - 1}));
   if (right < left || bottom < top) return;
   CBlendArea area;
   area.sourceX = left - targetRect_.getX();

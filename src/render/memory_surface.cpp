@@ -6,6 +6,18 @@
 
 #include "render/pixel_format.h"
 
+std::string CSurface::sizeProblem(int width, int height, int format) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width < 0 || height < 0) return size + ": a negative side";
+  if (width > kMaxSide || height > kMaxSide) return size + ": a side beyond " + std::to_string(kMaxSide);
+  const int64_t bytes = int64_t{width} * height * bytesPerPixel(format);
+  if (bytes > kMaxByteSize) {
+    return size + " of " + std::to_string(bytesPerPixel(format)) + " bytes: more than the " +
+           std::to_string(kMaxByteSize) + " bytes a picture may hold";
+  }
+  return {};
+}
+
 bool CSurface::create(int width, int height, int format, int flags) {
   ++writes_;
   pixels_ = platform::CPages();
@@ -13,9 +25,8 @@ bool CSurface::create(int width, int height, int format, int flags) {
   height_ = 0;
   format_ = format;
   flags_ = flags;
-  if (!isKnownPixelFormat(format) || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return true;
+  if (!isKnownPixelFormat(format) || !sizeProblem(width, height, format).empty()) return true;
   const int64_t bytes = int64_t{width} * height * bytesPerPixel(format);
-  if (bytes > kMaxByteSize) return true;
   if (bytes > 0) {
     pixels_ = platform::CPages(static_cast<size_t>(bytes));
     if (!pixels_) return true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/page_memory.h"
@@ -16,6 +17,11 @@ class CSurface : public ISurface {
   // byte offset fits an int.
   static constexpr int kMaxSide = 32768;
   static constexpr int kMaxByteSize = 1 << 30;
+
+  // Why create refuses a picture of this size ("20000 x 20000 pixels of 4
+  // bytes: more than the 1073741824 bytes a picture may hold"); empty when
+  // the size is accepted.
+  static std::string sizeProblem(int width, int height, int format);
 
   CSurface() = default;
   CSurface(const CSurface&) = delete;

@@ -126,6 +126,13 @@ bool decode(CPngSource& source, ISurface* surface, CPngResult& result) {
   // The rows go straight into the surface: they must be exactly its rows.
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * static_cast<png_size_t>(bytesPerPixel(format)))
     png_longjmp(png, 1);
+  // (The text is gone before the jump, which runs no destructor.)
+  const bool refused = [&] {
+    const std::string problem = CSurface::sizeProblem(width, height, format);
+    if (!problem.empty()) setImageProblem("PNG picture refused: " + problem);
+    return !problem.empty();
+  }();
+  if (refused) png_longjmp(png, 1);
   if (surface->create(width, height, format, 0) || surface->getWidth() != width || surface->getHeight() != height)
     png_longjmp(png, 1);
   surface->lock();

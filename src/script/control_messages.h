@@ -9,3 +9,5 @@ inline constexpr const char* kCallTooDeepMessage = "呼び出しの入れ子が�
 // Follows "[name] " when a command is neither a command of the engine nor
 // a macro of the game.
 inline constexpr const char* kUnknownCommandMessage = "未知のタグ、または未定義のマクロです。";
+// A command whose memory could not be allocated: it is skipped.
+inline constexpr const char* kOutOfMemoryMessage = "メモリが足りないため、このタグは実行されませんでした。";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 
 #include "config/dynamic_variables.h"
 #include "input/input.h"
@@ -240,7 +241,12 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
   }
 
   if (const CModuleHost::THandler* handler = modules_.findCommand(block.name())) {
-    (*handler)(*this, block, replay);
+    // A command that asks for more memory than there is fails alone.
+    try {
+      (*handler)(*this, block, replay);
+    } catch (const std::bad_alloc&) {
+      log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kOutOfMemoryMessage));
+    }
     return;
   }
   if (callStackFull(block)) return;
@@ -311,9 +317,15 @@ int CVelmora::runEventCommand(const CScriptBlock& command) {
   return 0;
 }
 
+namespace {
+constexpr size_t kDeepestIndent = 64;
+}  // namespace
+
 void CVelmora::log(int level, const std::string& text) {
   if (debugMode_ == 0 || debugLevel_ < level) return;
-  std::string line(callStack_.size() * 2, ' ');
+  // Deep calls would push the text itself far to the right: the indent
+  // stops growing after kDeepestIndent levels.
+  std::string line(std::min(callStack_.size(), kDeepestIndent) * 2, ' ');
   line += text.substr(0, 10240);
   line += '\n';
   if (line == lastLogLine_) {

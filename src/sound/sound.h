@@ -18,7 +18,8 @@ using TSoundFileOpener = std::function<std::shared_ptr<CFile>(const std::string&
 class ISound {
  public:
   virtual ~ISound() = default;
-  // True on failure. The file is already open.
+  // True on failure, which includes a sound without a sample and one of a
+  // layout the mixer cannot play. The file is already open.
   virtual bool open(std::shared_ptr<CFile> file) = 0;
   // Bytes delivered, fewer only at the end of the data; -1 when the data
   // cannot be read (or nothing is open).

@@ -1,20 +1,58 @@
 #include "sound/sound_commands.h"
 
+#include <optional>
 #include <string>
 
 #include "script/log_level.h"
 #include "script/module_host.h"
 #include "script/velmora_variables.h"
-#include "sound/sound_declarations.h"
 #include "sound/sound_messages.h"
 #include "sound/sound_service.h"
 #include "storage/game_text.h"
+#include "storage/text_fields.h"
 
 namespace {
 
 
-void reportFile(IInterpreter& e, const CScriptBlock& block) {
-  e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " + gameText(kSoundFileProblemMessage));
+int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
+
+std::string fileProblem(IInterpreter& e, const CScriptBlock& block) {
+  return e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " +
+         gameText(kSoundFileProblemMessage);
+}
+
+// A sound that does not play: reported, and ended at once for a finish
+// handler set on it (id: the effect's; none: the music).
+void reportFile(IInterpreter& e, CSoundService& sound, const std::optional<std::string>& id, const CScriptBlock& block) {
+  e.log(LOG_ERROR, fileProblem(e, block));
+  sound.noteFailed(id);
+}
+
+// The handle of the command's new sound; 0 after reporting why there is
+// none.
+int32_t createSound(IInterpreter& e, CSoundService& sound, CSoundManager& manager, const std::optional<std::string>& id,
+                    const CScriptBlock& block, bool wholeBuffer) {
+  bool overBudget = false;
+  const int32_t handle = manager.create(block.get("file"), wholeBuffer, &overBudget);
+  if (handle != 0) return handle;
+  if (!overBudget) {
+    reportFile(e, sound, id, block);
+    return 0;
+  }
+  if (!sound.budgetReported) {
+    sound.budgetReported = true;
+    e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " +
+                         gameText(kSoundBudgetMessage));
+  }
+  sound.noteFailed(id);
+  return 0;
+}
+
+// A sound whose data breaks off while it plays is reported at the command
+// that started it.
+void reportBreak(IInterpreter& e, CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+  IInterpreter* engine = &e;
+  manager.setFailureCallback(handle, [engine, text = fileProblem(e, block)] { engine->log(LOG_ERROR, text); });
 }
 
 // An introduction whose loop part will not follow: it plays once.
@@ -25,86 +63,76 @@ void checkLoopPart(IInterpreter& e, CSoundManager& manager, int32_t handle, cons
 }
 
 // The gain and pan parameters that are present, applied at once.
-void applyLevels(CSoundManager& manager, int32_t handle, const CArguments& arguments) {
-  if (arguments.has("gain")) manager.setGain(handle, CSoundManager::kGainKey, arguments.integer("gain"), 0);
-  if (arguments.has("pan")) manager.setPan(handle, arguments.integer("pan"), 0);
+void applyLevels(CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
+  if (block.has("gain")) manager.setGain(handle, CSoundManager::kGainKey, number(block, "gain"), 0);
+  if (block.has("pan")) manager.setPan(handle, number(block, "pan"), 0);
 }
 
-// Plays the new music on `handle` and records the command for a replay.
-void startMusic(CSoundService& sound, int32_t handle, const CScriptBlock& block, const CArguments& arguments,
-                int32_t fadeMs, bool replay) {
-  const bool loop = arguments.on("loop");
-  applyLevels(sound.musicManager(), handle, arguments);
-  sound.musicManager().play(handle, fadeMs, loop);
+// Plays the new music on `handle` and records the command for a replay;
+// a sound that delivers nothing is reported and removed.
+void startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CScriptBlock& block, int32_t fadeMs,
+                bool replay) {
+  const bool loop = block.get("loop", "1") != "0";
+  CSoundManager& music = sound.musicManager();
+  checkLoopPart(e, music, handle, block);
+  reportBreak(e, music, handle, block);
+  applyLevels(music, handle, block);
+  if (music.play(handle, fadeMs, loop)) {
+    music.stop(handle, 0);
+    sound.setMusicHandles(0, sound.previousMusicHandle());
+    reportFile(e, sound, std::nullopt, block);
+    return;
+  }
   if (replay) return;
   sound.musicFlag = loop;
   if (loop) sound.musicCommand = block;
 }
 
-void playMusic(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-               bool replay) {
+void playMusic(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& music = sound.musicManager();
   music.stop(sound.musicHandle(), 0);
   music.stop(sound.previousMusicHandle(), 0);
   sound.setMusicHandles(0, 0);
-  const int32_t handle = music.create(arguments.text("file"), false);
-  if (handle == 0) {
-    reportFile(e, block);
-    return;
-  }
+  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
+  if (handle == 0) return;
   sound.setMusicHandles(handle, 0);
-  checkLoopPart(e, music, handle, block);
-  startMusic(sound, handle, block, arguments, arguments.integer("time"), replay);
+  startMusic(e, sound, handle, block, number(block, "time"), replay);
 }
 
-void crossFade(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-               bool replay) {
+void crossFade(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& music = sound.musicManager();
-  const int32_t time = arguments.integer("time");
+  const int32_t time = number(block, "time");
   music.stop(sound.previousMusicHandle(), 0);
   const int32_t previous = sound.musicHandle();
-  const int32_t handle = music.create(arguments.text("file"), false);
+  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
   music.stop(previous, time);
   sound.setMusicHandles(handle, previous);
-  if (handle == 0) {
-    reportFile(e, block);
-    return;
-  }
-  checkLoopPart(e, music, handle, block);
-  startMusic(sound, handle, block, arguments, time, replay);
+  if (handle == 0) return;
+  startMusic(e, sound, handle, block, time, replay);
 }
 
-void playEffect(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-                bool replay) {
+void playEffect(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
   CSoundManager& effects = sound.effectManager();
-  const std::string id = arguments.text("id");
+  const std::string id = block.get("id");
   effects.stop(sound.effectHandle(id), 0);
-  if (arguments.integer("skippable") != 0 && e.isSkipping()) return;
-  const bool loop = arguments.on("loop");
-  const int32_t handle = effects.create(arguments.text("file"), !loop);
-  if (handle == 0) {
-    reportFile(e, block);
-    return;
-  }
+  if (number(block, "skippable") != 0 && e.isSkipping()) return;
+  const bool loop = block.has("loop") && block.get("loop") != "0";
+  const int32_t handle = createSound(e, sound, effects, id, block, !loop);
+  if (handle == 0) return;
   sound.setEffectHandle(id, handle);
   checkLoopPart(e, effects, handle, block);
-  applyLevels(effects, handle, arguments);
+  reportBreak(e, effects, handle, block);
+  applyLevels(effects, handle, block);
   const std::string userGain = "s.segain." + id;
   if (e.variables().find(userGain)) {
     effects.setGain(handle, CSoundManager::kUserGainKey, e.variables().getInt(userGain), 0);
   }
-  effects.play(handle, arguments.integer("time"), loop);
+  if (effects.play(handle, number(block, "time"), loop)) {
+    effects.stop(handle, 0);
+    reportFile(e, sound, id, block);
+    return;
+  }
   if (!replay) sound.effectReplay[id] = loop ? block : CScriptBlock{};
-}
-
-// Enters `handler` under `name`; it reads its parameters by the command's
-// declaration.
-template <class THandler>
-void enter(CModuleHost& engine, const char* name, THandler handler) {
-  const CCommandDeclaration* declaration = &soundCommand(name);
-  engine.registerCommand(name, [declaration, handler](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    handler(e, CArguments(*declaration, block), block, replay);
-  });
 }
 
 }  // namespace
@@ -113,68 +141,61 @@ void registerSoundCommands(CModuleHost& engine, CSoundService& sound) {
   CSoundService* s = &sound;
   // The text module keeps a voice with its page; asked when the command runs.
   const CEngineServices* services = &engine.services();
-  const auto music = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    playMusic(e, *s, arguments, block, replay);
-  };
-  enter(engine, "splay", music);
-  enter(engine, "sfadein", music);
-  const auto stopMusic = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
-    s->musicManager().stop(s->musicHandle(), arguments.integer("time"));
+  const auto music = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playMusic(e, *s, block, replay); };
+  engine.registerCommand("splay", music);
+  engine.registerCommand("sfadein", music);
+  const auto stopMusic = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    s->musicManager().stop(s->musicHandle(), number(block, "time"));
     if (!replay) s->musicFlag = false;
   };
-  enter(engine, "sfadeout", stopMusic);
-  enter(engine, "sstop", stopMusic);
-  enter(engine, "sxfade", [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    crossFade(e, *s, arguments, block, replay);
-  });
-  enter(engine, "sfade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, arguments.integer("gain"),
-                              arguments.integer("time"));
+  engine.registerCommand("sfadeout", stopMusic);
+  engine.registerCommand("sstop", stopMusic);
+  engine.registerCommand("sxfade",
+                         [s](IInterpreter& e, const CScriptBlock& block, bool replay) { crossFade(e, *s, block, replay); });
+  engine.registerCommand("sfade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
     if (!replay) s->musicCommand.set("gain", block.get("gain"));
   });
-  enter(engine, "span", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    s->musicManager().setPan(s->musicHandle(), arguments.integer("pan"), arguments.integer("time"));
+  engine.registerCommand("span", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    s->musicManager().setPan(s->musicHandle(), number(block, "pan"), number(block, "time"));
     if (!replay) s->musicCommand.set("pan", block.get("pan"));
   });
 
-  const auto effect = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    playEffect(e, *s, arguments, block, replay);
-  };
-  enter(engine, "seplay", effect);
-  enter(engine, "sefadein", effect);
-  const auto stopEffect = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
-    const std::string id = arguments.text("id");
+  const auto effect = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playEffect(e, *s, block, replay); };
+  engine.registerCommand("seplay", effect);
+  engine.registerCommand("sefadein", effect);
+  const auto stopEffect = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().stop(handle, arguments.integer("time"));
+    s->effectManager().stop(handle, number(block, "time"));
     if (!replay) s->effectReplay.erase(id);
   };
-  enter(engine, "sefadeout", stopEffect);
-  enter(engine, "sestop", stopEffect);
-  enter(engine, "sefade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    const std::string id = arguments.text("id");
+  engine.registerCommand("sefadeout", stopEffect);
+  engine.registerCommand("sestop", stopEffect);
+  engine.registerCommand("sefade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().setGain(handle, CSoundManager::kGainKey, arguments.integer("gain"), arguments.integer("time"));
+    s->effectManager().setGain(handle, CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
     if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("gain", block.get("gain"));
   });
-  enter(engine, "sepan", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    const std::string id = arguments.text("id");
+  engine.registerCommand("sepan", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
+    const std::string id = block.get("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().setPan(handle, arguments.integer("pan"), arguments.integer("time"));
+    s->effectManager().setPan(handle, number(block, "pan"), number(block, "time"));
     if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("pan", block.get("pan"));
   });
 
   // A voice is an effect that is not played again when a saved game is
   // restored.
-  enter(engine, "voice", [s, services](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block,
-                                       bool replay) {
+  engine.registerCommand("voice", [s, services](IInterpreter& e, const CScriptBlock& block, bool replay) {
     if (replay) return;
-    playEffect(e, *s, arguments, block, false);
+    playEffect(e, *s, block, false);
     services->text().recordWithText(block);
   });
-  enter(engine, "/voice", [services](IInterpreter&, const CArguments&, const CScriptBlock& block, bool replay) {
+  engine.registerCommand("/voice", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
     if (!replay) services->text().recordWithText(block);
   });
 }

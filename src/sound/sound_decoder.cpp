@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/sound_device.h"
 #include "storage/file.h"
 
 std::string continuationName(const std::string& name) {
@@ -20,12 +21,20 @@ bool CSoundDecoder::open(std::shared_ptr<CFile> file) {
   ended_ = false;
   continuation_ = -1;
   file_ = file;
-  if (!file || openStream(std::move(file))) {
+  if (!file || openStream(std::move(file)) || !playable()) {
     file_.reset();
     return true;
   }
   isOpen_ = true;
   return false;
+}
+
+bool CSoundDecoder::playable() const {
+  platform::SoundFormat format;
+  format.channels = channels();
+  format.bitsPerSample = bitsPerSample();
+  format.sampleRate = sampleRate();
+  return length() > 0 && format.valid();
 }
 
 std::unique_ptr<CSoundDecoder> CSoundDecoder::openContinuation() const {
@@ -57,7 +66,9 @@ bool CSoundDecoder::continuationMissing() {
 }
 
 bool CSoundDecoder::continueWith() {
-  if (continued_ || ended_ || !openContinuation()) return false;
+  // Whether the continuation opens is asked of the files once only: a loop
+  // reaches this end on every pass.
+  if (continued_ || ended_ || continuationLength() == 0) return false;
   // The continuation checked out: this decoder now reads from it.
   std::shared_ptr<CFile> next = opener_(continuationName(file_->getName()));
   if (!next || openStream(next)) {

@@ -35,6 +35,8 @@ class CSoundDecoder : public ISound {
   // kind; nullptr when there is none or its format differs.
   std::unique_ptr<CSoundDecoder> openContinuation() const;
   bool continueWith();
+  // Holds samples, in a layout the mixer plays.
+  bool playable() const;
 
   TSoundFileOpener opener_;
   std::shared_ptr<CFile> file_;

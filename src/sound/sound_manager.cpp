@@ -13,14 +13,29 @@ CSoundManager::CSoundObject* CSoundManager::find(int32_t handle) const {
   return found == objects_.end() ? nullptr : found->second.get();
 }
 
-int32_t CSoundManager::create(const std::string& name, bool wholeBuffer) {
+int32_t CSoundManager::create(const std::string& name, bool wholeBuffer, bool* overBudget) {
+  if (overBudget) *overBudget = false;
+  uint64_t buffered = 0;
   for (auto it = objects_.begin(); it != objects_.end();) {
-    it = it->second->player.state() == CSoundPlayer::kStopped ? objects_.erase(it) : std::next(it);
+    if (it->second->player.state() == CSoundPlayer::kStopped) {
+      it = objects_.erase(it);
+    } else {
+      buffered += it->second->player.bufferBytes();
+      ++it;
+    }
+  }
+  if (buffered >= kMostBufferedBytes) {
+    if (overBudget) *overBudget = true;
+    return 0;
   }
   std::shared_ptr<ISound> sound = loaders_->load(name);
   if (!sound) return 0;
   auto object = std::make_unique<CSoundObject>(device_);
   if (object->player.open(std::move(sound), wholeBuffer)) return 0;
+  if (buffered + object->player.bufferBytes() > kMostBufferedBytes) {
+    if (overBudget) *overBudget = true;
+    return 0;
+  }
   const int32_t handle = nextHandle_++;
   objects_[handle] = std::move(object);
   return handle;
@@ -75,8 +90,7 @@ bool CSoundManager::play(int32_t handle, int32_t fadeInMs, bool loop) {
   } else {
     applyVolume(*object);
   }
-  object->player.play(loop);
-  return false;
+  return object->player.play(loop);
 }
 
 void CSoundManager::stop(int32_t handle, int32_t fadeOutMs) {
@@ -142,6 +156,10 @@ void CSoundManager::setFinishCallback(int32_t handle, std::function<void()> call
 
 void CSoundManager::clearFinishCallback(int32_t handle) {
   if (CSoundObject* object = find(handle)) object->player.clearFinishCallback();
+}
+
+void CSoundManager::setFailureCallback(int32_t handle, std::function<void()> callback) {
+  if (CSoundObject* object = find(handle)) object->player.setFailureCallback(std::move(callback));
 }
 
 void CSoundManager::setMasterVolume(int32_t volume) {

@@ -34,9 +34,13 @@ class CSoundManager {
   CSoundManager(std::shared_ptr<CSoundLoaders> loaders, platform::ISoundDevice& device)
       : loaders_(std::move(loaders)), device_(device) {}
 
-  // The handle of a new stopped sound, 0 when the file does not load.
-  int32_t create(const std::string& name, bool wholeBuffer);
-  // True when the handle is unknown.
+  // The buffers of all its sounds together hold at most this much.
+  static constexpr uint64_t kMostBufferedBytes = 128u << 20;
+
+  // The handle of a new stopped sound, 0 when the file does not load or
+  // (then `overBudget` is set) its buffer would pass kMostBufferedBytes.
+  int32_t create(const std::string& name, bool wholeBuffer, bool* overBudget = nullptr);
+  // True when the handle is unknown or the sound delivers nothing.
   bool play(int32_t handle, int32_t fadeInMs, bool loop);
   // 0 ms removes the sound at once; otherwise it fades out, then stops
   // (its handle stays valid until the next create).
@@ -49,6 +53,7 @@ class CSoundManager {
   int32_t pan(int32_t handle) const;
   void setFinishCallback(int32_t handle, std::function<void()> callback);
   void clearFinishCallback(int32_t handle);
+  void setFailureCallback(int32_t handle, std::function<void()> callback);
   void setMasterVolume(int32_t volume);
   int32_t masterVolume() const { return master_; }
   void setSuspended(bool suspended);

@@ -7,5 +7,10 @@ inline constexpr const char* kSoundFileProblemMessage = "指定されたファ�
 inline constexpr const char* kSoundLoopPartMessage =
     "ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。";
 
+// A sound refused because the sounds already playing hold as much buffer
+// memory as they may (said once).
+inline constexpr const char* kSoundBudgetMessage =
+    "再生中の音のバッファが上限に達しているため、この音は再生しません（以後は表示しません）。";
+
 // The commands whose `file` names a sound.
 inline constexpr const char* kSoundFileCommands[] = {"splay", "sfadein", "sxfade", "seplay", "sefadein", "voice"};

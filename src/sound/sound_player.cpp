@@ -1,5 +1,6 @@
 #include "sound/sound_player.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sound/volume_law.h"
@@ -44,32 +45,78 @@ void CSoundPlayer::close() {
   volume_ = 1000;
   pan_ = 0;
   finish_ = nullptr;
+  failure_ = nullptr;
+  failed_ = false;
+  forgetLoop();
   wholeBuffer_ = false;
   nextIsSecond_ = false;
   endCountdown_ = 0;
   half_ = 0;
 }
 
-bool CSoundPlayer::fill(uint8_t* out, uint32_t bytes, bool loop, bool& ranShort) {
+void CSoundPlayer::record(const uint8_t* bytes, uint32_t count) {
+  if (!recording_) return;
+  if (recorded_.size() + count > half_) {
+    recording_ = false;
+    recorded_ = {};
+    return;
+  }
+  recorded_.insert(recorded_.end(), bytes, bytes + count);
+}
+
+void CSoundPlayer::repeatLoop(uint8_t* out, uint32_t bytes) {
+  while (bytes > 0) {
+    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(bytes, loop_.size() - loopAt_));
+    std::memcpy(out, loop_.data() + loopAt_, count);
+    out += count;
+    bytes -= count;
+    loopAt_ = (loopAt_ + count) % loop_.size();
+  }
+}
+
+void CSoundPlayer::forgetLoop() {
+  recording_ = false;
+  recorded_ = {};
+  loop_ = {};
+  loopAt_ = 0;
+}
+
+void CSoundPlayer::fill(uint8_t* out, uint32_t bytes, bool loop, bool& ranShort) {
   ranShort = false;
   uint32_t done = 0;
   bool rewound = false;
   while (done < bytes) {
+    if (loop && !loop_.empty()) {
+      repeatLoop(out + done, bytes - done);
+      return;
+    }
     const long got = sound_->read(out + done, bytes - done);
-    if (got < 0) return false;
+    if (got < 0) {
+      if (!failed_ && failure_) failure_();
+      failed_ = true;
+      break;
+    }
+    record(out + done, static_cast<uint32_t>(got));
     done += static_cast<uint32_t>(got);
     if (done == bytes) break;
     // Looping: go round again, unless a whole pass delivered nothing.
-    if (loop && !(got == 0 && rewound)) {
-      sound_->rewind();
-      rewound = got == 0;
+    if (!loop || (got == 0 && rewound)) break;
+    if (recording_ && !recorded_.empty()) {
+      // A whole pass fits in memory: no more rewinds of the decoder.
+      loop_ = std::move(recorded_);
+      recording_ = false;
+      loopAt_ = 0;
       continue;
     }
+    sound_->rewind();
+    recording_ = true;
+    recorded_.clear();
+    rewound = got == 0;
+  }
+  if (done < bytes) {
     std::memset(out + done, silence_, bytes - done);
     ranShort = true;
-    break;
   }
-  return true;
 }
 
 bool CSoundPlayer::play(bool loop) {
@@ -78,6 +125,10 @@ bool CSoundPlayer::play(bool loop) {
   const uint32_t bytes = wholeBuffer_ ? buffer_->size() : half_;
   uint8_t* out = buffer_->lock(0, bytes);
   if (!out) return true;
+  // An introduction without its loop part plays once, as reported.
+  if (loop && sound_->continuationMissing()) loop = false;
+  forgetLoop();
+  failed_ = false;
   sound_->rewind();
   const long first = sound_->read(out, bytes);
   if (first < 1) {
@@ -85,10 +136,8 @@ bool CSoundPlayer::play(bool loop) {
     return true;
   }
   bool ranShort = false;
-  const bool readable = static_cast<uint32_t>(first) == bytes ||
-                        fill(out + first, bytes - static_cast<uint32_t>(first), loop, ranShort);
+  if (static_cast<uint32_t>(first) < bytes) fill(out + first, bytes - static_cast<uint32_t>(first), loop, ranShort);
   buffer_->unlock();
-  if (!readable) return true;
   endCountdown_ = ranShort ? 2 : 0;
   buffer_->setCurrentPosition(0);
   buffer_->play(!(wholeBuffer_ && !loop));
@@ -120,11 +169,7 @@ void CSoundPlayer::update() {
     return;
   }
   bool ranShort = false;
-  if (!fill(out, half_, state_ == kLooping, ranShort)) {
-    buffer_->unlock();
-    stop();
-    return;
-  }
+  fill(out, half_, state_ == kLooping, ranShort);
   buffer_->unlock();
   nextIsSecond_ = !nextIsSecond_;
   if (!ranShort) return;

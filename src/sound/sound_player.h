@@ -4,11 +4,14 @@
 // frame on the main thread (the half being filled is never the one
 // playing). A sound that does not loop ends two half periods after its
 // last sample, or when the whole buffer has played; then the finish
-// callback runs.
+// callback runs. A sound whose data breaks off while it plays ends there
+// the same way, after the failure callback. A loop pass shorter than a
+// half is decoded once and repeated from memory.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/sound_device.h"
 #include "sound/sound.h"
@@ -36,16 +39,26 @@ class CSoundPlayer {
   void setVolume(int32_t volume);
   void setPan(int32_t pan);
   void setFinishCallback(TCallback callback) { finish_ = std::move(callback); }
+  // Told once a play when the sound's data cannot be read on.
+  void setFailureCallback(TCallback callback) { failure_ = std::move(callback); }
   void clearFinishCallback() { finish_ = nullptr; }
   const TCallback& finishCallback() const { return finish_; }
   ISound* sound() const { return sound_.get(); }
+  // Bytes of the device buffer it holds (0 when closed).
+  uint32_t bufferBytes() const { return buffer_ ? buffer_->size() : 0; }
   // Bytes per half of the streaming ring (0 for a whole buffer).
   uint32_t halfSize() const { return wholeBuffer_ ? 0 : half_; }
 
  private:
-  // Reads into [out, out + bytes); the rest is silence or, looping, the
-  // sound again. False when the sound cannot be read.
-  bool fill(uint8_t* out, uint32_t bytes, bool loop, bool& ranShort);
+  // Reads into [out, out + bytes); the rest is, looping, the sound again,
+  // else silence (then `ranShort`).
+  void fill(uint8_t* out, uint32_t bytes, bool loop, bool& ranShort);
+  // Keeps the bytes of a pass that began with a rewind, while they fit in
+  // a half.
+  void record(const uint8_t* bytes, uint32_t count);
+  // Writes the remembered loop pass round and round into [out, out + bytes).
+  void repeatLoop(uint8_t* out, uint32_t bytes);
+  void forgetLoop();
   void finished();
 
   platform::ISoundDevice& device_;
@@ -57,6 +70,12 @@ class CSoundPlayer {
   int32_t volume_ = 1000;
   int32_t pan_ = 0;
   TCallback finish_;
+  TCallback failure_;
+  bool failed_ = false;
+  bool recording_ = false;
+  std::vector<uint8_t> recorded_;
+  std::vector<uint8_t> loop_;
+  size_t loopAt_ = 0;
   bool wholeBuffer_ = false;
   bool nextIsSecond_ = false;
   int32_t endCountdown_ = 0;

@@ -23,7 +23,12 @@ bool CSoundService::isPlaying(const std::string& sound) {
 void CSoundService::setFinishCommand(const std::optional<std::string>& id, const CScriptBlock& command) {
   CSoundManager& manager = id ? effects_ : music_;
   const int32_t handle = id ? effectHandle(*id) : musicHandle_;
-  if (handle == 0 || manager.state(handle) == CSoundPlayer::kStopped) return;
+  if (handle == 0 || manager.state(handle) == CSoundPlayer::kStopped) {
+    if (failed_.count(id) == 0) return;
+    if (command.name().empty()) dueFinishes_.erase(id);
+    else dueFinishes_[id] = command;
+    return;
+  }
   if (command.name().empty()) {
     manager.clearFinishCallback(handle);
     return;
@@ -79,9 +84,13 @@ void CSoundService::update(uint32_t now) {
   device_->update(now);
   music_.updateAll();
   effects_.updateAll();
+  std::map<std::optional<std::string>, CScriptBlock> due;
+  due.swap(dueFinishes_);
+  for (const auto& [id, command] : due) interpreter_.runEventCommand(command);
 }
 
 void CSoundService::synchroniseVolumes() {
+  failed_.clear();
   CVelmoraVariables& variables = interpreter_.variables();
   const int32_t musicVolume = variables.getInt("s.bgmvol");
   if (musicVolume != music_.masterVolume()) music_.setMasterVolume(musicVolume);

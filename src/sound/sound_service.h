@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/sound_device.h"
@@ -54,6 +55,13 @@ class CSoundService : public ISoundService, public IStateParticipant {
   // The effect playing under an id; 0 when none.
   int32_t effectHandle(const std::string& id) const;
   void setEffectHandle(const std::string& id, int32_t handle) { effectIds_[id] = handle; }
+  // The sound of this id (none: the music) did not play. Until the next
+  // synchronisation it counts as a sound that has just ended: a finish
+  // handler set on it is raised at the next update.
+  void noteFailed(const std::optional<std::string>& id) { failed_.insert(id); }
+
+  // The refusal of a sound for its buffer's memory was said.
+  bool budgetReported = false;
 
   // What a saved game replays.
   bool musicFlag = false;
@@ -68,4 +76,6 @@ class CSoundService : public ISoundService, public IStateParticipant {
   int32_t musicHandle_ = 0;
   int32_t previousHandle_ = 0;
   std::map<std::string, int32_t> effectIds_;
+  std::set<std::optional<std::string>> failed_;
+  std::map<std::optional<std::string>, CScriptBlock> dueFinishes_;
 };

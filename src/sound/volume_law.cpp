@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/saturate.h"
+
 int32_t volumeToMillibels(int32_t volume) {
   if (volume >= 1000) return 0;
   if (volume <= 0) return -10000;
@@ -19,5 +21,6 @@ int32_t panToMillibels(int32_t pan) {
 int32_t effectiveVolume(int32_t master, const std::map<int32_t, int32_t>& factors) {
   double volume = master;
   for (const auto& [key, factor] : factors) volume = factor * volume / 1000.0;
-  return static_cast<int32_t>(std::floor(volume + 0.5));
+  // Factors of scripts can multiply past any volume: it stays at its limit.
+  return saturatedInt(std::floor(volume + 0.5));
 }

@@ -48,6 +48,7 @@ struct CVorbisApi {
   decltype(&ov_info) info;
   decltype(&ov_pcm_total) pcmTotal;
   decltype(&ov_read) read;
+  decltype(&ov_streams) streams;
 };
 
 const CVorbisApi* vorbisApi() {
@@ -55,7 +56,8 @@ const CVorbisApi* vorbisApi() {
   static const CVorbisApi api = {VELMORA_LIBRARY_FUNCTION(library, ov_open_callbacks),
                                  VELMORA_LIBRARY_FUNCTION(library, ov_clear), VELMORA_LIBRARY_FUNCTION(library, ov_info),
                                  VELMORA_LIBRARY_FUNCTION(library, ov_pcm_total),
-                                 VELMORA_LIBRARY_FUNCTION(library, ov_read)};
+                                 VELMORA_LIBRARY_FUNCTION(library, ov_read),
+                                 VELMORA_LIBRARY_FUNCTION(library, ov_streams)};
   return library.complete() ? &api : nullptr;
 }
 
@@ -98,8 +100,10 @@ bool CVorbis::openStream(std::shared_ptr<CFile> file) {
   }
   const vorbis_info* info = vorbisApi()->info(decoder_.get(), -1);
   const ogg_int64_t frames = vorbisApi()->pcmTotal(decoder_.get(), -1);
-  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || frames < 0 ||
-      frames * info->channels * 2 > std::numeric_limits<uint32_t>::max()) {
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
+      info->rate > std::numeric_limits<int>::max() || frames < 0 ||
+      frames > static_cast<ogg_int64_t>(std::numeric_limits<uint32_t>::max() / (info->channels * 2)) ||
+      linksDiffer(*info)) {
     closeDecoder();
     return true;
   }
@@ -126,6 +130,15 @@ long CVorbis::readStream(unsigned char* buffer, size_t bytes) {
     done += static_cast<size_t>(got);
   }
   return static_cast<long>(done);
+}
+
+bool CVorbis::linksDiffer(const vorbis_info& first) const {
+  const long links = vorbisApi()->streams(decoder_.get());
+  for (long link = 1; link < links; ++link) {
+    const vorbis_info* info = vorbisApi()->info(decoder_.get(), static_cast<int>(link));
+    if (!info || info->channels != first.channels || info->rate != first.rate) return true;
+  }
+  return false;
 }
 
 void CVorbis::rewindStream() {

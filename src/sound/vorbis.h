@@ -8,6 +8,7 @@
 #include "sound/sound_decoder.h"
 
 struct OggVorbis_File;
+struct vorbis_info;
 
 // The file's bytes and the decoder's read position in them.
 struct CVorbisMemory {
@@ -34,6 +35,9 @@ class CVorbis : public CSoundDecoder {
  private:
   bool openDecoder();
   void closeDecoder();
+  // A chained stream whose later links change the rate or the channels of
+  // the first: it would play on as noise.
+  bool linksDiffer(const vorbis_info& first) const;
 
   CVorbisMemory memory_;
   std::unique_ptr<OggVorbis_File> decoder_;

@@ -2,11 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/code_page.h"
 #include "platform/shared_library.h"
@@ -28,6 +31,9 @@ struct CFreeTypeApi {
   decltype(&FT_GlyphSlot_Oblique) oblique;
   decltype(&FT_GlyphSlot_Embolden) embolden;
   decltype(&FT_Render_Glyph) renderGlyph;
+  decltype(&FT_New_Size) newSize;
+  decltype(&FT_Done_Size) doneSize;
+  decltype(&FT_Activate_Size) activateSize;
 };
 
 // nullptr when FreeType cannot be loaded or started.
@@ -44,7 +50,10 @@ const CFreeTypeApi* freeType() {
                       VELMORA_LIBRARY_FUNCTION(library, FT_Load_Char),
                       VELMORA_LIBRARY_FUNCTION(library, FT_GlyphSlot_Oblique),
                       VELMORA_LIBRARY_FUNCTION(library, FT_GlyphSlot_Embolden),
-                      VELMORA_LIBRARY_FUNCTION(library, FT_Render_Glyph)};
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Render_Glyph),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_New_Size),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Done_Size),
+                      VELMORA_LIBRARY_FUNCTION(library, FT_Activate_Size)};
     const auto init = VELMORA_LIBRARY_FUNCTION(library, FT_Init_FreeType);
     if (!library.complete() || init(&made.library) != 0) made.library = nullptr;
     return made;
@@ -57,39 +66,81 @@ const CFreeTypeApi& ft() { return *freeType(); }
 
 }  // namespace
 
+// FreeType's face of a file, or of bytes in memory (kept while it lives).
+struct CFreeTypeFace::CShared {
+  FT_Face face = nullptr;
+  TBuffer bytes;
+  ~CShared() {
+    if (face) ft().doneFace(face);
+  }
+};
+
+namespace {
+
+// The faces of files in use, by path and index: a file opened again (by
+// every message layer, say) is not mapped again.
+std::map<std::pair<std::string, int>, std::weak_ptr<void>>& openFiles() {
+  static std::map<std::pair<std::string, int>, std::weak_ptr<void>> files;
+  return files;
+}
+
+}  // namespace
+
 CFreeTypeFace::~CFreeTypeFace() { close(); }
 
 void CFreeTypeFace::close() {
-  if (face_) ft().doneFace(face_);
+  if (ownSize_) ft().doneSize(ownSize_);
+  ownSize_ = nullptr;
   face_ = nullptr;
-  bytes_.reset();
+  shared_.reset();
   size_ = 0;
   ascent_ = 0;
+}
+
+bool CFreeTypeFace::adopt(std::shared_ptr<CShared> shared) {
+  FT_Size size = nullptr;
+  if (ft().newSize(shared->face, &size)) return true;
+  shared_ = std::move(shared);
+  face_ = shared_->face;
+  ownSize_ = size;
+  return false;
+}
+
+void CFreeTypeFace::activate() const {
+  if (ownSize_ && face_->size != ownSize_) ft().activateSize(ownSize_);
 }
 
 bool CFreeTypeFace::open(TBuffer bytes, int index) {
   close();
   const CFreeTypeApi* api = freeType();
   if (!api || !bytes || bytes->empty()) return true;
-  FT_Face made = nullptr;
-  if (api->newMemoryFace(api->library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &made)) return true;
-  face_ = made;
-  bytes_ = std::move(bytes);
-  return false;
+  auto shared = std::make_shared<CShared>();
+  if (api->newMemoryFace(api->library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &shared->face)) {
+    shared->face = nullptr;
+    return true;
+  }
+  shared->bytes = std::move(bytes);
+  return adopt(std::move(shared));
 }
 
 bool CFreeTypeFace::open(const std::string& path, int index) {
   close();
   const CFreeTypeApi* api = freeType();
   if (!api) return true;
-  FT_Face made = nullptr;
-  if (api->newFace(api->library, path.c_str(), index, &made)) return true;
-  face_ = made;
-  return false;
+  std::weak_ptr<void>& known = openFiles()[{path, index}];
+  if (auto shared = std::static_pointer_cast<CShared>(known.lock())) return adopt(std::move(shared));
+  auto shared = std::make_shared<CShared>();
+  if (api->newFace(api->library, path.c_str(), index, &shared->face)) {
+    shared->face = nullptr;
+    return true;
+  }
+  known = shared;
+  return adopt(std::move(shared));
 }
 
 bool CFreeTypeFace::setSize(std::uint8_t size, bool bold, bool italic) {
   if (!face_ || size == 0) return true;
+  activate();
   FT_Size_RequestRec request{};
   request.type = FT_SIZE_REQUEST_TYPE_CELL;
   request.width = 0;
@@ -106,6 +157,7 @@ bool CFreeTypeFace::setSize(std::uint8_t size, bool bold, bool italic) {
 
 int CFreeTypeFace::pixels(long fontUnits) const {
   if (!face_ || !face_->units_per_EM) return 0;
+  activate();
   return static_cast<int>(std::lround(static_cast<double>(fontUnits) * face_->size->metrics.y_ppem / face_->units_per_EM));
 }
 
@@ -130,6 +182,7 @@ CFreeTypeFace::CLineMetrics CFreeTypeFace::lineMetrics() const {
 
 bool CFreeTypeFace::render(std::uint32_t unicode, bool monochrome, CGlyphBitmap& out) {
   if (!face_ || size_ == 0) return true;
+  activate();
   const FT_Int32 target = monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING;
   if (ft().loadChar(face_, unicode, (bold_ || italic_) ? target : (target | FT_LOAD_RENDER))) return true;
   FT_GlyphSlot slot = face_->glyph;

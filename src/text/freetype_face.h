@@ -1,7 +1,9 @@
 #pragma once
 // One FreeType face at one pixel size, over a font file in memory or on
 // disk, and the rendering of its glyphs. All faces share one FreeType
-// library, made on first use and kept for the process. Main thread only.
+// library, made on first use and kept for the process; the faces opened on
+// the same file share FreeType's face of it (its mapping and tables), each
+// with its own size. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "text/font.h"
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 
 class CFreeTypeFace {
  public:
@@ -46,10 +49,16 @@ class CFreeTypeFace {
   FT_FaceRec_* face() const { return face_; }
 
  private:
+  struct CShared;
   void close();
+  // Takes the shared face and gives it a size of this object's own.
+  bool adopt(std::shared_ptr<CShared> shared);
+  // Makes this object's size the one the shared face works at.
+  void activate() const;
 
+  std::shared_ptr<CShared> shared_;
   FT_FaceRec_* face_ = nullptr;
-  TBuffer bytes_;
+  FT_SizeRec_* ownSize_ = nullptr;
   std::uint8_t size_ = 0;
   int ascent_ = 0;
   bool bold_ = false, italic_ = false;

@@ -31,14 +31,19 @@ CFreeTypeFace::TBuffer readFontFile(CFileFactory& factory, const std::string& na
 
 }  // namespace
 
-CFreeTypeFont::CFreeTypeFont(std::shared_ptr<CFileFactory> files) : files_(std::move(files)) {}
+CFreeTypeFont::CFreeTypeFont(std::shared_ptr<CFileFactory> files, TFontLog log)
+    : files_(std::move(files)), log_(std::move(log)) {}
 
 bool CFreeTypeFont::open(const std::string& face, int /*charset*/, std::uint8_t size, bool bold, bool italic,
                          bool monochrome) {
   if (monochrome || face.empty() || !files_) return true;
   if (!face_.isOpen() || face != name_) {
     CFreeTypeFace::TBuffer bytes = readFontFile(*files_, face);
-    if (!bytes || face_.open(std::move(bytes), 0)) return true;
+    if (!bytes) return true;
+    if (face_.open(std::move(bytes), 0)) {
+      reportFontFile(log_, face, "FreeType does not read it as a font");
+      return true;
+    }
     name_ = face;
   }
   if (face_.setSize(size, bold, italic)) return true;

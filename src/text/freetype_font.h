@@ -8,14 +8,15 @@
 
 #include "storage/file_factory.h"
 #include "text/font.h"
+#include "text/font_file_problem.h"
 #include "text/freetype_face.h"
 
 class CFreeTypeFont : public CFont {
  public:
-  explicit CFreeTypeFont(std::shared_ptr<CFileFactory> files);
+  explicit CFreeTypeFont(std::shared_ptr<CFileFactory> files, TFontLog log = {});
 
   // Fails for monochrome, for a file that cannot be read, and for bytes
-  // FreeType does not take as a font.
+  // FreeType does not take as a font (which `log` is told once).
   bool open(const std::string& face, int charset, std::uint8_t size, bool bold, bool italic,
             bool monochrome) override;
 
@@ -24,6 +25,7 @@ class CFreeTypeFont : public CFont {
 
  private:
   std::shared_ptr<CFileFactory> files_;
+  TFontLog log_;
   std::string name_;
   CFreeTypeFace face_;
 };

@@ -4,8 +4,9 @@
 #include "storage/whole_file.h"
 #include "text/rendered_font_file.h"
 
-CRenderedFont::CRenderedFont(std::shared_ptr<IImageLoader> loaders, std::shared_ptr<CFileFactory> files)
-    : loaders_(std::move(loaders)), files_(std::move(files)) {}
+CRenderedFont::CRenderedFont(std::shared_ptr<IImageLoader> loaders, std::shared_ptr<CFileFactory> files,
+                             TFontLog log)
+    : loaders_(std::move(loaders)), files_(std::move(files)), log_(std::move(log)) {}
 
 bool CRenderedFont::open(const std::string& face, int /*charset*/, std::uint8_t size, bool /*bold*/, bool /*italic*/,
                          bool monochrome) {
@@ -26,6 +27,10 @@ bool CRenderedFont::open(const std::string& face, int /*charset*/, std::uint8_t 
     strikeoutSize_ = strikeoutRow_ = underlineSize_ = underlineRow_ = 0;
     colour_ = file.colour();
   } else {
+    std::shared_ptr<CFile> there = files_->create();
+    if (there && !there->open(name)) {
+      reportFontFile(log_, name, "neither its header nor its glyph of \"A\" reads: damaged, or no pre-rendered font");
+    }
     return true;
   }
   name_ = name;

@@ -8,13 +8,15 @@
 #include "render/memory_surface.h"
 #include "storage/file_factory.h"
 #include "text/font.h"
+#include "text/font_file_problem.h"
 
 class CRenderedFont : public CFont {
  public:
-  CRenderedFont(std::shared_ptr<IImageLoader> loaders, std::shared_ptr<CFileFactory> files);
+  CRenderedFont(std::shared_ptr<IImageLoader> loaders, std::shared_ptr<CFileFactory> files, TFontLog log = {});
 
   // Fails for monochrome and when the file has neither a header nor the
-  // glyph of "A".
+  // glyph of "A" (a file that is there but reads as neither is told to
+  // `log` once).
   bool open(const std::string& face, int charset, std::uint8_t size, bool bold, bool italic,
             bool monochrome) override;
   bool colour() const { return colour_; }
@@ -25,6 +27,7 @@ class CRenderedFont : public CFont {
  private:
   std::shared_ptr<IImageLoader> loaders_;
   std::shared_ptr<CFileFactory> files_;
+  TFontLog log_;
   std::string name_;
   bool colour_ = false;
   CSurface work_;

@@ -30,8 +30,12 @@ bool CSystemFont::open(const std::string& face, int /*charset*/, std::uint8_t si
   if (!found) {
     found = platform::findJapaneseFont(isMinchoFace(name));
     if (!found) return true;
-    if (log_ && reportedFallbacks().insert(face).second)
-      log_(CCodePage::fromUtf8("system font \"" + name + "\" not found; using \"" + found->family + "\"", encoding_));
+    if (log_ && reportedFallbacks().insert(face).second) {
+      // A name too long to look up is still shown, cut short.
+      const std::string shown =
+          face.size() > kLongestFaceName ? CCodePage::toUtf8(face.substr(0, 64), encoding_) + "..." : name;
+      log_(CCodePage::fromUtf8("system font \"" + shown + "\" not found; using \"" + found->family + "\"", encoding_));
+    }
   }
   if (!face_.isOpen() || found->file != path_ || found->index != index_) {
     if (face_.open(found->file, found->index)) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/saturate.h"
 #include "scene/layer.h"
 #include "timing/easing.h"
 #include "storage/encoding.h"
@@ -117,9 +118,13 @@ int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
   }
   const std::int32_t before = count_;
   COneBlock block = makeBlock(base, ruby);
-  if (block.width > style_.width) {
+  if (block.unfit || block.width > style_.width) {
     count_ = before;
     return kTooWide;
+  }
+  if (count_ > kMostCharactersOnPage) {
+    count_ = before;
+    return pageEmpty() ? kTooWide : kPageFull;
   }
   const int flags = block.flags;
   if (addBlock(std::move(block)) == 1) {
@@ -141,7 +146,7 @@ int CTextLayer::addUnit(const std::string& base, const std::string& ruby) {
   return count_;
 }
 
-void CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total) {
+bool CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total) {
   const std::string& face = ruby ? style_.rubyface : style_.face;
   const std::uint8_t size = ruby ? style_.rubysize : style_.size;
   const bool bold = style_.style & CProperty::kBold, italic = style_.style & CProperty::kItalic;
@@ -164,16 +169,19 @@ void CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<
         renderer_->glyphSurface(code, style_.color, style_.shadowcolor, style_.outlinecolor);
     if (!glyph.empty()) {
       c.image = factory_(glyph);
-      c.advance = glyph.rect.getWidth() + kerning;
+      c.advance = saturatedInt(std::int64_t{glyph.rect.getWidth()} + kerning);
     }
     if (c.image) {
       c.image->setAnchorX(glyph.rect.getWidth() / 2);
       c.image->setAnchorY(glyph.rect.getHeight() / 2);
       c.image->setLayerMode(style_.layermode);
     }
-    total += c.advance;
+    total = saturatedInt(std::int64_t{total} + c.advance);
     out.push_back(std::move(c));
+    const bool tooWide = kerning >= 0 && total > style_.width;
+    if (at < text.size() && (tooWide || out.size() >= static_cast<std::size_t>(kMostCharactersOnPage))) return false;
   }
+  return true;
 }
 
 namespace {
@@ -182,7 +190,7 @@ namespace {
 void spreadRow(std::vector<CTextLayer::COneChar>& spread, double gap) {
   double at = gap;
   for (CTextLayer::COneChar& c : spread) {
-    c.x = static_cast<int>(std::floor(at));
+    c.x = saturatedInt(std::floor(at));
     at += c.advance + gap;
   }
 }
@@ -191,7 +199,7 @@ void packRow(std::vector<CTextLayer::COneChar>& row) {
   int x = 0;
   for (CTextLayer::COneChar& c : row) {
     c.x = x;
-    x += c.advance;
+    x = saturatedInt(std::int64_t{x} + c.advance);
   }
 }
 
@@ -211,25 +219,28 @@ CTextLayer::COneBlock CTextLayer::makeBlock(const std::string& base, const std::
   }
   afterNewline_ = false;
   int baseTotal = 0, rubyTotal = 0;
-  if (style_.size != 0 && !base.empty()) makeCharacters(base, false, block.base, baseTotal);
-  if (style_.rubysize != 0 && !ruby.empty()) makeCharacters(ruby, true, block.ruby, rubyTotal);
-  const int b = baseTotal - (block.base.empty() ? 0 : style_.kerning);
-  const int r = rubyTotal - (block.ruby.empty() ? 0 : style_.rubykerning);
+  if (style_.size != 0 && !base.empty()) block.unfit = !makeCharacters(base, false, block.base, baseTotal);
+  if (!block.unfit && style_.rubysize != 0 && !ruby.empty()) {
+    block.unfit = !makeCharacters(ruby, true, block.ruby, rubyTotal);
+  }
+  if (block.unfit) return block;
+  const int b = saturatedInt(std::int64_t{baseTotal} - (block.base.empty() ? 0 : style_.kerning));
+  const int r = saturatedInt(std::int64_t{rubyTotal} - (block.ruby.empty() ? 0 : style_.rubykerning));
   packRow(block.base);
   packRow(block.ruby);
   if (r > b) {
     block.width = rubyTotal;
-    spreadRow(block.base, static_cast<double>(r - b) / static_cast<double>(block.base.size() + 1));
+    spreadRow(block.base, (static_cast<double>(r) - b) / static_cast<double>(block.base.size() + 1));
   } else if (b > r) {
     block.width = baseTotal;
-    spreadRow(block.ruby, static_cast<double>(b - r) / static_cast<double>(block.ruby.size() + 1));
+    spreadRow(block.ruby, (static_cast<double>(b) - r) / static_cast<double>(block.ruby.size() + 1));
   } else {
     block.width = baseTotal;
   }
-  const int decoration = (style_.style & CProperty::kShadow ? 2 : 0) + (style_.style & CProperty::kOutline ? 4 : 0);
-  block.height = style_.rubysize + style_.spacetop + style_.spacemiddle + style_.size + style_.spacebottom + decoration;
-  const int baseY = style_.rubysize + style_.spacetop + style_.spacemiddle +
-                    (style_.style & CProperty::kShadow ? 1 : 0) + (style_.style & CProperty::kOutline ? 2 : 0);
+  block.height = lineHeightOfStyle();
+  const int baseY = saturatedInt(std::int64_t{style_.rubysize} + style_.spacetop + style_.spacemiddle +
+                                 (style_.style & CProperty::kShadow ? 1 : 0) +
+                                 (style_.style & CProperty::kOutline ? 2 : 0));
   for (COneChar& c : block.ruby) c.y = style_.spacetop;
   for (COneChar& c : block.base) c.y = baseY;
   return block;
@@ -237,11 +248,12 @@ CTextLayer::COneBlock CTextLayer::makeBlock(const std::string& base, const std::
 
 int CTextLayer::lineHeightOfStyle() const {
   const int decoration = (style_.style & CProperty::kShadow ? 2 : 0) + (style_.style & CProperty::kOutline ? 4 : 0);
-  return style_.rubysize + style_.spacetop + style_.spacemiddle + style_.size + style_.spacebottom + decoration;
+  return saturatedInt(std::int64_t{style_.rubysize} + style_.spacetop + style_.spacemiddle + style_.size +
+                      style_.spacebottom + decoration);
 }
 
 void CTextLayer::appendBlock(COneLine& line, COneBlock block) {
-  line.width += block.width;
+  line.width = saturatedInt(std::int64_t{line.width} + block.width);
   line.height = std::max(line.height, block.height);
   line.baseCount += static_cast<int>(block.base.size());
   line.blocks.push_back(std::move(block));
@@ -250,7 +262,7 @@ void CTextLayer::appendBlock(COneLine& line, COneBlock block) {
 CTextLayer::COneBlock CTextLayer::removeLastBlock(COneLine& line) {
   COneBlock block = std::move(line.blocks.back());
   line.blocks.pop_back();
-  line.width -= block.width;
+  line.width = saturatedInt(std::int64_t{line.width} - block.width);
   line.baseCount -= static_cast<int>(block.base.size());
   line.height = 0;
   for (const COneBlock& other : line.blocks) line.height = std::max(line.height, other.height);
@@ -273,15 +285,15 @@ int CTextLayer::addBlock(COneBlock block) {
   addDirtyFlags(DIRTY_IMAGE);
   const int W = style_.width, H = style_.height;
   COneLine* L = &lines_[current_];
-  if (L->width + block.width > W && !L->blocks.empty()) {
+  if (std::int64_t{L->width} + block.width > W && !L->blocks.empty()) {
     std::vector<COneBlock> carried;
     while (L->blocks.size() >= 2 && (L->blocks.back().flags & kFoot)) carried.insert(carried.begin(), removeLastBlock(*L));
     align(*L);
-    y_ += L->height;
+    y_ = saturatedInt(std::int64_t{y_} + L->height);
     lines_.emplace_back();
     current_ = lines_.size() - 1;
     if (!indents_.empty()) {
-      if (indents_.back() + block.width > W) {
+      if (std::int64_t{indents_.back()} + block.width > W) {
         indents_.pop_back();
         closers_.pop_back();
       } else {
@@ -296,7 +308,7 @@ int CTextLayer::addBlock(COneBlock block) {
     }
     return addBlock(std::move(block));
   }
-  if (y_ + block.height > H) return 1;
+  if (std::int64_t{y_} + block.height > H) return 1;
   const bool onlySpacer = L->blocks.size() == 1 && L->blocks[0].spacer && !indents_.empty();
   if (current_ > 0 && (block.flags & kHead) && (L->blocks.empty() || onlySpacer)) {
     COneLine& previous = lines_[current_ - 1];
@@ -323,7 +335,7 @@ void CTextLayer::newLine() {
   afterNewline_ = true;
   COneLine& line = lines_[current_];
   align(line);
-  y_ += line.height > 0 ? line.height : lineHeightOfStyle();
+  y_ = saturatedInt(std::int64_t{y_} + (line.height > 0 ? line.height : lineHeightOfStyle()));
   startLine();
 }
 
@@ -333,12 +345,13 @@ void CTextLayer::align(COneLine& line) const {
   if (mode == 3 && line.blocks.size() < 2) mode = 0;
   if (line.height == 0) line.height = lineHeightOfStyle();
   double x = 0, gap = 0;
-  if (mode == 1) x = (W - line.width) / 2;
-  else if (mode == 2) x = W - line.width;
-  else if (mode == 3) gap = static_cast<double>(W - line.width) / static_cast<double>(line.blocks.size() - 1);
+  const std::int64_t room = std::int64_t{W} - line.width;
+  if (mode == 1) x = static_cast<double>(room / 2);
+  else if (mode == 2) x = static_cast<double>(room);
+  else if (mode == 3) gap = static_cast<double>(room) / static_cast<double>(line.blocks.size() - 1);
   for (COneBlock& block : line.blocks) {
-    block.x = static_cast<int>(std::floor(x));
-    block.y = line.height - block.height;
+    block.x = saturatedInt(std::floor(x));
+    block.y = saturatedInt(std::int64_t{line.height} - block.height);
     x += block.width + gap;
   }
 }
@@ -350,7 +363,7 @@ void CTextLayer::commitLayout() {
   for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) {
     lines_[i].x = style_.left;
     lines_[i].y = y;
-    y += lines_[i].height;
+    y = saturatedInt(std::int64_t{y} + lines_[i].height);
   }
   committed_ = true;
 }
@@ -382,7 +395,7 @@ int CTextLayer::textWidth() const {
   return width;
 }
 
-int CTextLayer::textHeight() const { return y_ + lines_[current_].height; }
+int CTextLayer::textHeight() const { return saturatedInt(std::int64_t{y_} + lines_[current_].height); }
 
 void CTextLayer::startAppearance(const CEffectLists::TList* effects, std::uint32_t now) {
   commitLayout();
@@ -420,7 +433,8 @@ void CTextLayer::startAppearance(const CEffectLists::TList* effects, std::uint32
 std::uint32_t CTextLayer::characterEnd(const COneChar& c) const {
   std::uint32_t end = c.start;
   for (const CTweenInfo& info : effects_) {
-    const auto delay = static_cast<std::uint32_t>(std::max(0.0, c.order * info.delay));
+    // Beyond the 32-bit clock a delay never ends either way.
+    const auto delay = static_cast<std::uint32_t>(std::clamp(c.order * info.delay, 0.0, 4294967295.0));
     end = std::max(end, c.start + delay + static_cast<std::uint32_t>(std::max(0, info.time)));
   }
   return end;
@@ -435,7 +449,8 @@ int CTextLayer::characterAlpha(const COneChar& c, std::uint32_t now) const {
     const double elapsed = static_cast<double>(static_cast<std::int32_t>(now - c.start)) - (begin - c.start);
     if (elapsed < 0) return 0;  // not yet its turn
     if (info.param != 2 || info.time <= 0 || elapsed >= info.time) continue;
-    alpha = std::clamp(ease(info.easing, elapsed, 255.0 + info.diff, -info.diff, info.time), 0.0, 255.0);
+    alpha = std::clamp(ease(info.easing, elapsed, 255.0 + info.diff, -static_cast<double>(info.diff), info.time), 0.0,
+                       255.0);
   }
   return static_cast<int>(alpha);
 }
@@ -487,7 +502,7 @@ int CTextLayer::visibleCharacters(std::uint32_t now) const {
 
 CPoint CTextLayer::glyphPosition(int glyphWidth) {
   commitLayout();
-  const int baseTop = style_.rubysize + style_.spacetop + style_.spacemiddle;
+  const std::int64_t baseTop = std::int64_t{style_.rubysize} + style_.spacetop + style_.spacemiddle;
   // The last line holding a character (a wrap may have left an empty line
   // after it).
   std::size_t index = current_;
@@ -496,14 +511,15 @@ CPoint CTextLayer::glyphPosition(int glyphWidth) {
   };
   while (index > 0 && !holdsText(lines_[index])) --index;
   const COneLine& line = lines_[index];
-  if (!holdsText(line)) return CPoint(style_.left, style_.top + baseTop);
+  if (!holdsText(line)) return CPoint(style_.left, saturatedInt(style_.top + baseTop));
   const COneBlock& last = line.blocks.back();
-  const int end = last.x + last.width;
+  const std::int64_t end = std::int64_t{last.x} + last.width;
   // With hanging on, the glyph stays on a line that itself fits, sticking
   // out past the area as hung punctuation does.
   const bool fits = style_.hung ? end <= style_.width : end + glyphWidth <= style_.width;
-  if (!fits) return CPoint(style_.left, line.y + line.height + baseTop);
-  return CPoint(line.x + end, line.y + line.height - lineHeightOfStyle() + baseTop);
+  if (!fits) return CPoint(style_.left, saturatedInt(std::int64_t{line.y} + line.height + baseTop));
+  return CPoint(saturatedInt(line.x + end),
+                saturatedInt(std::int64_t{line.y} + line.height - lineHeightOfStyle() + baseTop));
 }
 
 int CTextLayer::CFade::alphaAt(std::uint32_t now) const {
@@ -514,6 +530,9 @@ int CTextLayer::CFade::alphaAt(std::uint32_t now) const {
 }
 
 namespace {
+
+// 255 moved by an alpha record's difference, kept to 0..255.
+int visibleAlpha(int diff) { return static_cast<int>(std::clamp<std::int64_t>(255 + std::int64_t{diff}, 0, 255)); }
 
 // The first alpha record with a time; null when there is none.
 const CTweenInfo* alphaRecord(const CEffectLists::TList* effects) {
@@ -532,8 +551,8 @@ void CTextLayer::fadeWhole(bool show, const CEffectLists::TList* effects, std::u
   hideAtEnd_ = false;
   if (record) {
     whole_.running = true;
-    whole_.from = show ? std::clamp(255 + record->diff, 0, 255) : 255;
-    whole_.to = show ? 255 : std::clamp(255 + record->diff, 0, 255);
+    whole_.from = show ? visibleAlpha(record->diff) : 255;
+    whole_.to = show ? 255 : visibleAlpha(record->diff);
     whole_.easing = record->easing;
     whole_.start = now;
     whole_.time = static_cast<std::uint32_t>(record->time);
@@ -552,7 +571,7 @@ void CTextLayer::clearPage(const CEffectLists::TList* effects, std::uint32_t now
   if (record) {
     commitLayout();
     fading_ = lines_;
-    fadingAlpha_ = CFade{true, 255, std::clamp(255 + record->diff, 0, 255), record->easing, now,
+    fadingAlpha_ = CFade{true, 255, visibleAlpha(record->diff), record->easing, now,
                          static_cast<std::uint32_t>(record->time)};
   }
   clearPage();
@@ -565,9 +584,9 @@ void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, 
         if (!c.image) continue;
         const int alpha = fading ? 255 : characterAlpha(c, now_);
         if (alpha <= 0) continue;
-        c.image->setX(line.x + block.x + c.x);
-        c.image->setY(line.y + block.y + c.y);
-        c.image->setAlpha(alpha * style_.alpha / 255);
+        c.image->setX(saturatedInt(std::int64_t{line.x} + block.x + c.x));
+        c.image->setY(saturatedInt(std::int64_t{line.y} + block.y + c.y));
+        c.image->setAlpha(saturatedInt(std::int64_t{alpha} * style_.alpha / 255));
         c.image->render(worldMatrix, opacity);
       }
     }

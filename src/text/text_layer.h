@@ -39,6 +39,9 @@ class CTextLayer : public CDisplayObject {
   // Results of print and addUnit besides the character count.
   static constexpr int kTooWide = -1;
   static constexpr int kPageFull = -2;
+  // Characters a page holds at most, whatever room its area and its
+  // spacing leave: each costs a layer and its glyph's pixels.
+  static constexpr int kMostCharactersOnPage = 65536;
 
   struct COneChar {
     std::int32_t sequence = 0;
@@ -54,6 +57,7 @@ class CTextLayer : public CDisplayObject {
     int width = 0, height = 0;
     int flags = 0;
     bool spacer = false;
+    bool unfit = false;  // its characters were not all made: it never fits
     int alpha = 255;
     std::vector<COneChar> base;
     std::vector<COneChar> ruby;
@@ -130,7 +134,9 @@ class CTextLayer : public CDisplayObject {
 
  private:
   COneBlock makeBlock(const std::string& base, const std::string& ruby);
-  void makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total);
+  // False when it stopped early because the row can never be shown: wider
+  // than a line (without negative kerning), or more than a page holds.
+  bool makeCharacters(const std::string& text, bool ruby, std::vector<COneChar>& out, int& total);
   int addBlock(COneBlock block);
   void appendBlock(COneLine& line, COneBlock block);
   COneBlock removeLastBlock(COneLine& line);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ constexpr int kSeconds = 20;
 constexpr int kTimedOut = 124;
 
 const std::string kTraced = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n";
+// Only problems are logged: for games that run many commands.
+const std::string kProblemsOnly = "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n";
+
+// Tiny Ogg Vorbis files written by their generator beside them.
+std::string shortOgg(const std::string& name) {
+  return slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/short_oggs/" + name);
+}
 
 std::string binary(const std::string& program) { return std::string(VELMORA_BINARY_DIR) + "/bin/" + program; }
 
@@ -42,10 +50,77 @@ std::string memoryLimit() {
 #endif
 }
 
-VelmoraRun runLimited(const std::string& program, const std::string& arguments) {
-  return runProgram("bash -c '" + memoryLimit() + "exec timeout -k 5 " + std::to_string(kSeconds) +
+VelmoraRun runLimited(const std::string& program, const std::string& arguments, const std::string& environment = "") {
+  return runProgram(environment + "bash -c '" + memoryLimit() + "exec timeout -k 5 " + std::to_string(kSeconds) +
                         " \"$0\" \"$@\"' " + binary(program),
                     arguments);
+}
+
+void putLe(std::string& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A RIFF WAVE file of PCM in this layout, its data chunk declaring
+// `declared` bytes of which `data` follow.
+std::string wave(uint32_t rate, int channels, int bits, uint32_t declared, const std::string& data) {
+  std::string bytes = std::string("RIFF....WAVEfmt ") + std::string(20, '\0') + "data....";
+  putLe(bytes, 4, static_cast<uint32_t>(36 + data.size()), 4);
+  putLe(bytes, 16, 16, 4);
+  putLe(bytes, 20, 1, 2);
+  putLe(bytes, 22, static_cast<uint32_t>(channels), 2);
+  putLe(bytes, 24, rate, 4);
+  putLe(bytes, 28, rate * static_cast<uint32_t>(channels * bits / 8), 4);
+  putLe(bytes, 32, static_cast<uint32_t>(channels * bits / 8), 2);
+  putLe(bytes, 34, static_cast<uint32_t>(bits), 2);
+  putLe(bytes, 40, declared, 4);
+  return bytes + data;
+}
+
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, unreflected.
+uint32_t oggChecksum(const std::string& page) {
+  uint32_t crc = 0;
+  for (const char c : page) {
+    crc ^= static_cast<uint32_t>(static_cast<unsigned char>(c)) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// An Ogg Vorbis file whose identification header declares `rate`: its
+// first page holds that header alone (27 + 1 + 30 bytes), the rate at
+// byte 12 of the packet.
+std::string oggDeclaringRate(std::string ogg, uint32_t rate) {
+  if (ogg.size() < 58 || ogg.compare(29, 6, "vorbis") != 0) return {};
+  putLe(ogg, 40, rate, 4);
+  putLe(ogg, 22, 0, 4);
+  putLe(ogg, 22, oggChecksum(ogg.substr(0, 58)), 4);
+  return ogg;
+}
+
+// basn6a08.png (32 x 32 RGBA) with its header saying `side` x `side`.
+std::string pngDeclaring(uint32_t side) {
+  std::string png = slurpFile(realFixtures() + "png/pngsuite/basn6a08.png");
+  if (png.size() < 33 || png.compare(12, 4, "IHDR") != 0) return {};
+  for (const size_t at : {16, 20}) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(side >> (24 - 8 * i));
+  }
+  // The chunk's CRC-32 (reflected, polynomial 0xEDB88320) over type and data.
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= static_cast<unsigned char>(png[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// The captured mix of a run (16-bit stereo frames at 44100 Hz).
+std::vector<int16_t> capturedMix(const TempFolder& game) {
+  const std::string raw = slurpFile((game.path() / "mix.raw").string());
+  std::vector<int16_t> samples(raw.size() / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
 }
 
 // A pf0 archive of `entries` whose index declares `declared` bytes for the
@@ -121,6 +196,11 @@ struct CHostileCase {
   int status;
   std::vector<std::string> said;     // on stderr (or stdout for the tools)
   std::vector<std::string> notSaid;  // nowhere
+  int frames = 20;
+  // VELMORA_SOUND_CAPTURE, relative to the game folder; none when empty.
+  std::string capture = {};
+  // Further checks of what the run left in the folder.
+  std::function<void(const TempFolder&)> check = {};
 };
 
 TEST(HostileData, EndsCleanlyAndSaysWhy) {
@@ -310,6 +390,251 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"var data=\"kept\""}, {}},
+      {"sounds declaring 2147483647 Hz and 100000000 Hz",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("max.wav", wave(2147483647u, 1, 8, 16, std::string(16, '\x80')));
+         game.write("fast.wav", wave(100000000u, 2, 16, 16, std::string(16, '\0')));
+         game.write("max.ogg", oggDeclaringRate(shortOgg("ten.ogg"), 2147483647u));
+         game.write("main.iet",
+                    "[seplay id=1 file=max.wav]\n[splay file=max.wav]\n[seplay id=2 file=fast.wav]\n"
+                    "[splay file=max.ogg]\n[seplay id=3 file=max.ogg]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [seplay file=\"max.wav\"] 指定されたファイルは見つからないか、非対応形式です。",
+        "main.iet(2): [splay file=\"max.wav\"] 指定された", "main.iet(3): [seplay file=\"fast.wav\"] 指定された",
+        "main.iet(4): [splay file=\"max.ogg\"] 指定された", "main.iet(5): [seplay file=\"max.ogg\"] 指定された",
+        "var data=\"after\""},
+       {}},
+      // Two seconds of a loop of one sample: every frame of the mix after
+      // the start holds it.
+      {"music looping an Ogg of one sample",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("one.ogg", shortOgg("one.ogg"));
+         game.write("main.iet", "[splay file=one.ogg]\n[var name=f.a data=after]\n[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"after\""}, {"指定された"}, 120, "mix.raw",
+       [](const TempFolder& game) {
+         const std::vector<int16_t> mix = capturedMix(game);
+         ASSERT_GT(mix.size(), 2u * 44100);
+         const int16_t sample = mix[mix.size() - 1];
+         EXPECT_GT(sample, 1000);
+         for (size_t i = mix.size() - 44100; i < mix.size(); ++i) ASSERT_EQ(mix[i], sample) << i;
+       }},
+      {"looping an introduction whose loop part is missing plays it once",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("lone_a.ogg", shortOgg("ten.ogg"));
+         game.write("main.iet", "[splay file=lone_a.ogg]\n[var name=f.a data=after]\n[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(1): [splay file=\"lone_a.ogg\"] ループ部分（_b）", "var data=\"after\""}, {}, 120,
+       "mix.raw",
+       [](const TempFolder& game) {
+         const std::vector<int16_t> mix = capturedMix(game);
+         ASSERT_GT(mix.size(), 2u * 44100);
+         size_t heard = 0;
+         for (const int16_t sample : mix) heard += sample != 0;
+         EXPECT_GT(heard, 0u);
+         EXPECT_LE(heard, 2u * 10);
+       }},
+      // Each sound is waited for by a finish handler; the last one's sets
+      // the variable.
+      {"sounds without a sample, and a chain changing its rate, end at once",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("empty.wav", wave(22050, 1, 16, 0, ""));
+         game.write("header.wav", wave(22050, 1, 16, 4000, ""));
+         game.write("headers.ogg", shortOgg("headers.ogg"));
+         game.write("chained.ogg", shortOgg("chained.ogg"));
+         game.write("main.iet",
+                    "[seplay id=v file=empty.wav]\n[setonsoundfinish id=v label=second]\n[stop]\n"
+                    "*second\n[splay file=header.wav]\n[setonsoundfinish label=third]\n[stop]\n"
+                    "*third\n[voice id=v file=headers.ogg]\n[setonsoundfinish id=v label=fourth]\n[stop]\n"
+                    "*fourth\n[sxfade file=chained.ogg time=100]\n[setonsoundfinish label=fifth]\n[stop]\n"
+                    "*fifth\n[var name=f.a data=finished]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [seplay file=\"empty.wav\"] 指定された", "main.iet(5): [splay file=\"header.wav\"] 指定された",
+        "main.iet(9): [voice file=\"headers.ogg\"] 指定された", "main.iet(13): [sxfade file=\"chained.ogg\"] 指定された",
+        "var data=\"finished\""},
+       {}},
+      {"velmora-check of sounds the engine refuses",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("max.wav", wave(2147483647u, 1, 8, 16, std::string(16, '\x80')));
+         game.write("empty.wav", wave(22050, 1, 16, 0, ""));
+         game.write("headers.ogg", shortOgg("headers.ogg"));
+         game.write("chained.ogg", shortOgg("chained.ogg"));
+         game.write("main.iet",
+                    "[seplay file=max.wav]\n[seplay file=empty.wav]\n[splay file=headers.ogg]\n[voice file=chained.ogg]\n");
+         return std::string();
+       },
+       "velmora-check", 1,
+       {"main.iet(1): [seplay file=\"max.wav\"] 指定された", "main.iet(2): [seplay file=\"empty.wav\"] 指定された",
+        "main.iet(3): [splay file=\"headers.ogg\"] 指定された", "main.iet(4): [voice file=\"chained.ogg\"] 指定された"},
+       {}},
+      {"pictures of sizes no surface holds name the size",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("big.png", pngDeclaring(32768));
+         game.write("main.iet", "[lyc id=90 color=FFFF00 width=20000 height=20000]\n[lyc id=91 file=big.png]\n"
+                                "[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(1): [lyc width=\"20000\" height=\"20000\"] colour fill refused: 20000 x 20000 pixels of 4 bytes: "
+        "more than the 1073741824 bytes a picture may hold",
+        "main.iet(2): [lyc file=\"big.png\"] 指定されたファイルは見つからないか、非対応形式です。 (PNG picture of "
+        "32768 x 32768 refused: it would take 4096 MB, more than the 256 MB a picture may take)",
+        "var data=\"after\""},
+       {"file=\"\""}},
+      {"40000 tweens of a message layer in one frame",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         std::string script =
+             "[lyc id=0 color=000000 width=160 height=60]\n[chgmsg id=m layered=1]\n[flip]\n"
+             "[font size=16 width=120 height=30]\nHi\n";
+         for (int i = 0; i < 40000; ++i) script += "[lytween id=~m param=left from=0 to=100 time=100000]\n";
+         game.write("main.iet", script + "[lytween id=~m param=top from=0 to=9 time=100000]\n[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[nosuchcommand]"}, {}},
+      {"a call nested until the call stack is full: its message keeps a short indent",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("main.iet", "*again\n[call label=again]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(2): [call] 呼び出しの入れ子が深すぎます。"}, {std::string(200, ' ')}, 200},
+      // Every value at an end of the int range, where the arithmetic of
+      // layers, tweens, transitions, text and sound would overflow (the
+      // sanitizer build stops at the first overflow).
+      {"extreme values of layers, transitions, tweens, text and gains",
+       [](const TempFolder& game) {
+         game.write("system.ini", "[WINDOWS]\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\nWIDTH=64\nHEIGHT=48\n");
+         game.write("rule.png", slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/animation/images/rule.png"));
+         game.write("door.wav", slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/sound/door.wav"));
+         game.write("main.iet",
+             "[&linetag allow=0]\n"
+             "[lyc id=10 color=202020 width=64 height=48]\n"
+             "[lyc id=20 color=FF0000 width=16 height=4]\n"
+             "[lyprop id=20 xscale=2147483647 yscale=-2147483648 left=2147483647 top=-2147483648]\n"
+             "[flip]\n"
+             "[lyc id=10 color=00C000 width=64 height=48]\n"
+             "[trans type=2 time=50 rule=\"rule.png\" vague=2147483647]\n"
+             "[wait time=100]\n"
+             "[lyc id=10 color=0000C0 width=64 height=48]\n"
+             "[trans type=2 time=50 rule=\"rule.png\" vague=-2147483648]\n"
+             "[wait time=100]\n"
+             "[seplay id=a file=door.wav gain=2147483647]\n"
+             "[var name=s.segain.a data=2147483647]\n"
+             "[wait time=50]\n"
+             "[font size=255 kerning=-2147483648 spacetop=2147483647 spacemiddle=-2147483648 spacebottom=2147483647 "
+             "xscale=2147483647 yscale=-2147483648 left=2147483647 top=-2147483648 width=2147483647 "
+             "height=2147483647 rotate=2147483647 entirexscale=-2147483648]\n"
+             "Text of extremes.\n"
+             "[font size=24 kerning=2147483647 spacetop=-2147483648 xscale=-2147483648 yscale=2147483647 "
+             "left=-2147483648 top=2147483647 width=2147483647 height=2147483647 rubysize=255 "
+             "rubykerning=-2147483648]\n"
+             "[ruby text=extreme]Base[/ruby] more.\n"
+             "[lyc id=30 color=FFFFFF width=8 height=8]\n"
+             "[lyprop id=30 left=-2147483648 top=2147483647 rotate=2147483647 anchorx=2147483647 "
+             "anchory=-2147483648 xscale=-2147483648 yscale=2147483647 alpha=2147483647 "
+             "clip=-2147483648,-2147483648,2147483647,2147483647]\n"
+             "[lyc id=31 color=FFFFFF width=8 height=8]\n"
+             "[lyprop id=31 left=30 top=30 xscale=3000000 yscale=3000000 anchorx=2147483647 anchory=2147483647]\n"
+             "[lytween id=31 param=left from=-2147483648 to=2147483647 time=100]\n"
+             "[lytween id=31 param=xscale from=-2147483648 to=2147483647 time=100]\n"
+             "[font size=40 style=outline_shadow,bold,italic kerning=0 spacetop=0 xscale=100 yscale=100 left=0 "
+             "top=0 width=64 height=48 alpha=2147483647 entirealpha=2147483647 rotate=2147483647 "
+             "entirerotate=-2147483648 entireanchorx=2147483647 entireanchory=-2147483648]\n"
+             "[rp]Wide\n"
+             "[wait time=200]\n"
+             "[var name=f.a data=after]\n"
+             "[stop]\n");
+         return std::string();
+       },
+       "velmora", 0, {"var data=\"after\""}, {}, 120},
+      // A page holds a bounded number of characters however large its
+      // area, or however tight its kerning: the rest waits for the next.
+      {"10 MB of text in an area that would hold it",
+       [&huge](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 left=0 top=0 width=2000000000 height=2000000000]\n" +
+                                    huge + "\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): print"}, {"メモリが足りない"}},
+      {"a page of text at kerning -1000",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         std::string words;
+         for (int i = 0; i < 2000000; ++i) words += "word ";
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 kerning=-1000 width=640 height=480]\n" + words + "\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): print"}, {"メモリが足りない"}},
+      {"a ruby group wider than any line is dropped before it is built",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("main.iet", "[&linetag allow=0]\n[font size=16 rubysize=8 width=640 height=480]\n[ruby text=" +
+                                    std::string(3u << 20, 'r') + "]base[/ruby]\n[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"main.iet(3): このシナリオブロックは単体で一行に収まらないため無視されます。", "var data=\"after\""},
+       {"メモリが足りない"}},
+      // Every message layer opens the system font: they share one mapping
+      // of its file.
+      {"1000 message layers showing text",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         std::string script = "[&linetag allow=0]\n";
+         for (int i = 0; i < 1000; ++i) {
+           script += "[chgmsg id=m" + std::to_string(i) + " layered=1]\n[font size=16 width=100 height=40]\nHi\n[/chgmsg]\n";
+         }
+         game.write("main.iet", script + "[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[nosuchcommand]"}, {}},
+      {"damaged font files and a face name of 300 letters are named",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("bad.ttf", "\0\1\0\0" + std::string(3000, '\x5A'));
+         game.write("F_16.rft", "RFT3" + std::string(500, '\xA5'));
+         game.write("main.iet", "[&linetag allow=0]\n[font face=bad.ttf size=16 width=300 height=100]\nHi\n"
+                                "[rp][font face=F size=16]\nHo\n[rp][font face=" + std::string(300, 'L') +
+                                    " size=16]\nHu\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"font file \"bad.ttf\": FreeType does not read it as a font", "font file \"F_16.rft\": neither its header",
+        "system font \"" + std::string(64, 'L') + "...\" not found"},
+       {}},
+      // The buffers of the sounds playing at once have a ceiling: the
+      // effects past it are refused, said once.
+      {"10000 effects of a one-second file under different ids",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("second.wav", wave(44100, 2, 16, 44100 * 4, std::string(44100 * 4, '\x10')));
+         std::string script;
+         for (int i = 0; i < 10000; ++i) script += "[seplay id=e" + std::to_string(i) + " file=second.wav]\n";
+         game.write("main.iet", script + "[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[seplay file=\"second.wav\"] 再生中の音のバッファが上限に達している", "[nosuchcommand]"}, {}, 900},
+      {"VELMORA_SOUND_CAPTURE naming a folder",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("capture/keep", "");
+         game.write("main.iet", "[var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"VELMORA_SOUND_CAPTURE: cannot write ", "capture (", "var data=\"after\""}, {}, 20, "capture"},
   };
   for (const CHostileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,14 +644,19 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
     const std::string arguments =
         program == "velmora-font" ? before
         : program != "velmora"    ? before + game.str() + (program == "velmora-pack" ? "/root.pfs" : "")
-                                  : "--headless --fixed-step --frames 20 " + (before.empty() ? game.str() : before);
-    const VelmoraRun run = runLimited(c.program, arguments);
-    ASSERT_NE(run.status, kTimedOut);
+                                  : "--headless --fixed-step --frames " + std::to_string(c.frames) + " " +
+                                        (before.empty() ? game.str() : before);
+    const std::string environment =
+        c.capture.empty() ? "" : "VELMORA_SOUND_CAPTURE='" + (game.path() / c.capture).string() + "' ";
+    const VelmoraRun run = runLimited(c.program, arguments, environment);
+    EXPECT_NE(run.status, kTimedOut);
+    if (run.status == kTimedOut) continue;
     EXPECT_EQ(run.status, c.status) << run.err.substr(0, 2000);
     const std::string said = run.out + run.err;
     for (const std::string& text : c.said) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said.substr(0, 2000);
     for (const std::string& text : c.notSaid) EXPECT_EQ(said.find(text), std::string::npos) << said.substr(0, 2000);
     EXPECT_LT(said.size(), 100000u);
+    if (c.check) c.check(game);
   }
 }
 

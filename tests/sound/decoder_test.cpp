@@ -211,7 +211,8 @@ TEST(SoundDecoders, HostileFilesFailOrPlayWhatIsThere) {
       {"riff_only.wav", "RIFF\x10\0\0\0WAVE", false, -1},
       {"truncated.ogg", fileBytes(kOgg + "sound-theme-freedesktop_bell.oga").substr(0, 3000), false, -1},
       {"short_header.ogg", "OggS", false, -1},
-      {"junk.ogg", junkOgg, true, -1},
+      // Its pages after the headers no longer check out: no sample is left.
+      {"junk.ogg", junkOgg, false, -1},
   };
   for (const Case& c : cases) folder.write(c.name, c.bytes);
   const auto loaders = CSoundLoaders::standard(folderOpener(folder.str()));
