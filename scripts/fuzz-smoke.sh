@@ -16,6 +16,8 @@ targets=$(cd fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 
+# Leaks of system libraries that no caller can free are listed there.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
