@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/messages.h"
+#include "script/command_declaration.h"
 #include "script/command_table.h"
 #include "script/engine_service_set.h"
 #include "script/frame_participants.h"
@@ -50,6 +51,21 @@ class CModuleHost {
   CModuleHost& operator=(const CModuleHost&) = delete;
 
   IInterpreter& interpreter() const { return interpreter_; }
+
+  // A declared command's handler: its parameters are read through their
+  // declaration (fallbacks, types), the block is there for what it keeps.
+  using TDeclaredHandler =
+      std::function<void(IInterpreter& interpreter, const CArguments& arguments, const CScriptBlock& block, bool replay)>;
+
+  // Enters a declared command under its declaration's name; the
+  // declaration lives as long as the program (a module's table).
+  void registerCommand(const CCommandDeclaration& declaration, TDeclaredHandler handler) {
+    registerCommand(std::string(declaration.name),
+                    [&declaration, handler = std::move(handler)](IInterpreter& interpreter, const CScriptBlock& block,
+                                                                 bool replay) {
+                      handler(interpreter, CArguments(declaration, block), block, replay);
+                    });
+  }
 
   // The command table: adds a handler, or replaces the one of that name.
   void registerCommand(const std::string& name, THandler handler) {

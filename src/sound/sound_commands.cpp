@@ -6,15 +6,12 @@
 #include "script/log_level.h"
 #include "script/module_host.h"
 #include "script/velmora_variables.h"
+#include "sound/sound_declarations.h"
 #include "sound/sound_messages.h"
 #include "sound/sound_service.h"
 #include "storage/game_text.h"
-#include "storage/text_fields.h"
 
 namespace {
-
-
-int32_t number(const CScriptBlock& block, const char* key) { return leadingInteger(block.get(key)); }
 
 std::string fileProblem(IInterpreter& e, const CScriptBlock& block) {
   return e.where(block) + "[" + block.name() + " file=\"" + block.get("file") + "\"] " +
@@ -63,20 +60,20 @@ void checkLoopPart(IInterpreter& e, CSoundManager& manager, int32_t handle, cons
 }
 
 // The gain and pan parameters that are present, applied at once.
-void applyLevels(CSoundManager& manager, int32_t handle, const CScriptBlock& block) {
-  if (block.has("gain")) manager.setGain(handle, CSoundManager::kGainKey, number(block, "gain"), 0);
-  if (block.has("pan")) manager.setPan(handle, number(block, "pan"), 0);
+void applyLevels(CSoundManager& manager, int32_t handle, const CArguments& arguments) {
+  if (arguments.has("gain")) manager.setGain(handle, CSoundManager::kGainKey, arguments.integer("gain"), 0);
+  if (arguments.has("pan")) manager.setPan(handle, arguments.integer("pan"), 0);
 }
 
 // Plays the new music on `handle` and records the command for a replay;
 // a sound that delivers nothing is reported and removed.
-void startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CScriptBlock& block, int32_t fadeMs,
-                bool replay) {
-  const bool loop = block.get("loop", "1") != "0";
+void startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CArguments& arguments,
+                const CScriptBlock& block, int32_t fadeMs, bool replay) {
+  const bool loop = arguments.on("loop");
   CSoundManager& music = sound.musicManager();
   checkLoopPart(e, music, handle, block);
   reportBreak(e, music, handle, block);
-  applyLevels(music, handle, block);
+  applyLevels(music, handle, arguments);
   if (music.play(handle, fadeMs, loop)) {
     music.stop(handle, 0);
     sound.setMusicHandles(0, sound.previousMusicHandle());
@@ -88,7 +85,8 @@ void startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CSc
   if (loop) sound.musicCommand = block;
 }
 
-void playMusic(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void playMusic(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
+               bool replay) {
   CSoundManager& music = sound.musicManager();
   music.stop(sound.musicHandle(), 0);
   music.stop(sound.previousMusicHandle(), 0);
@@ -96,38 +94,40 @@ void playMusic(IInterpreter& e, CSoundService& sound, const CScriptBlock& block,
   const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
   if (handle == 0) return;
   sound.setMusicHandles(handle, 0);
-  startMusic(e, sound, handle, block, number(block, "time"), replay);
+  startMusic(e, sound, handle, arguments, block, arguments.integer("time"), replay);
 }
 
-void crossFade(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void crossFade(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
+               bool replay) {
   CSoundManager& music = sound.musicManager();
-  const int32_t time = number(block, "time");
+  const int32_t time = arguments.integer("time");
   music.stop(sound.previousMusicHandle(), 0);
   const int32_t previous = sound.musicHandle();
   const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
   music.stop(previous, time);
   sound.setMusicHandles(handle, previous);
   if (handle == 0) return;
-  startMusic(e, sound, handle, block, time, replay);
+  startMusic(e, sound, handle, arguments, block, time, replay);
 }
 
-void playEffect(IInterpreter& e, CSoundService& sound, const CScriptBlock& block, bool replay) {
+void playEffect(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
+                bool replay) {
   CSoundManager& effects = sound.effectManager();
-  const std::string id = block.get("id");
+  const std::string id = arguments.text("id");
   effects.stop(sound.effectHandle(id), 0);
-  if (number(block, "skippable") != 0 && e.isSkipping()) return;
-  const bool loop = block.has("loop") && block.get("loop") != "0";
+  if (arguments.integer("skippable") != 0 && e.isSkipping()) return;
+  const bool loop = arguments.on("loop");
   const int32_t handle = createSound(e, sound, effects, id, block, !loop);
   if (handle == 0) return;
   sound.setEffectHandle(id, handle);
   checkLoopPart(e, effects, handle, block);
   reportBreak(e, effects, handle, block);
-  applyLevels(effects, handle, block);
+  applyLevels(effects, handle, arguments);
   const std::string userGain = "s.segain." + id;
   if (e.variables().find(userGain)) {
     effects.setGain(handle, CSoundManager::kUserGainKey, e.variables().getInt(userGain), 0);
   }
-  if (effects.play(handle, number(block, "time"), loop)) {
+  if (effects.play(handle, arguments.integer("time"), loop)) {
     effects.stop(handle, 0);
     reportFile(e, sound, id, block);
     return;
@@ -141,61 +141,71 @@ void registerSoundCommands(CModuleHost& engine, CSoundService& sound) {
   CSoundService* s = &sound;
   // The text module keeps a voice with its page; asked when the command runs.
   const CEngineServices* services = &engine.services();
-  const auto music = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playMusic(e, *s, block, replay); };
-  engine.registerCommand("splay", music);
-  engine.registerCommand("sfadein", music);
-  const auto stopMusic = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    s->musicManager().stop(s->musicHandle(), number(block, "time"));
+  const auto enter = [&engine](const char* name, CModuleHost::TDeclaredHandler handler) {
+    engine.registerCommand(soundCommand(name), std::move(handler));
+  };
+  const auto music = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    playMusic(e, *s, arguments, block, replay);
+  };
+  enter("splay", music);
+  enter("sfadein", music);
+  const auto stopMusic = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
+    s->musicManager().stop(s->musicHandle(), arguments.integer("time"));
     if (!replay) s->musicFlag = false;
   };
-  engine.registerCommand("sfadeout", stopMusic);
-  engine.registerCommand("sstop", stopMusic);
-  engine.registerCommand("sxfade",
-                         [s](IInterpreter& e, const CScriptBlock& block, bool replay) { crossFade(e, *s, block, replay); });
-  engine.registerCommand("sfade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
+  enter("sfadeout", stopMusic);
+  enter("sstop", stopMusic);
+  enter("sxfade", [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    crossFade(e, *s, arguments, block, replay);
+  });
+  // The recorded music keeps the texts the script wrote.
+  enter("sfade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, arguments.integer("gain"),
+                              arguments.integer("time"));
     if (!replay) s->musicCommand.set("gain", block.get("gain"));
   });
-  engine.registerCommand("span", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    s->musicManager().setPan(s->musicHandle(), number(block, "pan"), number(block, "time"));
+  enter("span", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    s->musicManager().setPan(s->musicHandle(), arguments.integer("pan"), arguments.integer("time"));
     if (!replay) s->musicCommand.set("pan", block.get("pan"));
   });
 
-  const auto effect = [s](IInterpreter& e, const CScriptBlock& block, bool replay) { playEffect(e, *s, block, replay); };
-  engine.registerCommand("seplay", effect);
-  engine.registerCommand("sefadein", effect);
-  const auto stopEffect = [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    const std::string id = block.get("id");
+  const auto effect = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    playEffect(e, *s, arguments, block, replay);
+  };
+  enter("seplay", effect);
+  enter("sefadein", effect);
+  const auto stopEffect = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
+    const std::string id = arguments.text("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().stop(handle, number(block, "time"));
+    s->effectManager().stop(handle, arguments.integer("time"));
     if (!replay) s->effectReplay.erase(id);
   };
-  engine.registerCommand("sefadeout", stopEffect);
-  engine.registerCommand("sestop", stopEffect);
-  engine.registerCommand("sefade", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    const std::string id = block.get("id");
+  enter("sefadeout", stopEffect);
+  enter("sestop", stopEffect);
+  enter("sefade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    const std::string id = arguments.text("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().setGain(handle, CSoundManager::kGainKey, number(block, "gain"), number(block, "time"));
+    s->effectManager().setGain(handle, CSoundManager::kGainKey, arguments.integer("gain"), arguments.integer("time"));
     if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("gain", block.get("gain"));
   });
-  engine.registerCommand("sepan", [s](IInterpreter&, const CScriptBlock& block, bool replay) {
-    const std::string id = block.get("id");
+  enter("sepan", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+    const std::string id = arguments.text("id");
     const int32_t handle = s->effectHandle(id);
     if (handle == 0) return;
-    s->effectManager().setPan(handle, number(block, "pan"), number(block, "time"));
+    s->effectManager().setPan(handle, arguments.integer("pan"), arguments.integer("time"));
     if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("pan", block.get("pan"));
   });
 
   // A voice is an effect that is not played again when a saved game is
   // restored.
-  engine.registerCommand("voice", [s, services](IInterpreter& e, const CScriptBlock& block, bool replay) {
+  enter("voice", [s, services](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
     if (replay) return;
-    playEffect(e, *s, block, false);
+    playEffect(e, *s, arguments, block, false);
     services->text().recordWithText(block);
   });
-  engine.registerCommand("/voice", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
+  enter("/voice", [services](IInterpreter&, const CArguments&, const CScriptBlock& block, bool replay) {
     if (!replay) services->text().recordWithText(block);
   });
 }
