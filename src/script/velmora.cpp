@@ -46,11 +46,6 @@ CVelmora::CVelmora(IEngineHost* host)
 
 CVelmora::~CVelmora() { flushLogRepeats(); }
 
-void CVelmora::registerCommand(const std::string& name, THandler handler) {
-  modules_.registerCommand(name, [this, handler = std::move(handler)](IInterpreter&, const CScriptBlock& block,
-                                                                       bool replay) { handler(*this, block, replay); });
-}
-
 void CVelmora::registerCommands() {
   registerControlCommands(*this);
   registerModeCommands(*this);

@@ -31,7 +31,7 @@
 
 class CIni;
 
-class CVelmora : public IEngine {
+class CVelmora final : public IEngine {
  public:
   // The execution position and the conditions of its wait.
   class CCaret : public ISerializable {
@@ -88,7 +88,13 @@ class CVelmora : public IEngine {
   IEngineHost& host() const { return *host_; }
 
   // The engine's own commands; a module registers through its host.
-  void registerCommand(const std::string& name, THandler handler);
+  // The handler is kept whole inside the table's entry, so that running a
+  // command calls through one indirection, as a module's does.
+  template <class TCoreHandler>
+  void registerCommand(const std::string& name, TCoreHandler handler) {
+    modules_.registerCommand(name, [this, handler = std::move(handler)](IInterpreter&, const CScriptBlock& block,
+                                                                         bool replay) { handler(*this, block, replay); });
+  }
   bool hasCommand(const std::string& name) const { return modules_.findCommand(name) != nullptr; }
 
   // Scripts and the position.

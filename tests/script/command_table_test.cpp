@@ -45,7 +45,7 @@ TEST(CommandTable, ANestedCommandDoesNotDisturbTheOneRunningIt) {
     seen.push_back(block.get("x"));
     e.execute(CScriptBlock("inner", {{"y", "$f.v+5"}}, 2), false);
     // Registering while running moves no handler.
-    for (int i = 0; i < 200; ++i) e.registerCommand("more" + std::to_string(i), {});
+    for (int i = 0; i < 200; ++i) e.registerCommand("more" + std::to_string(i), [](CVelmora&, const CScriptBlock&, bool) {});
     seen.push_back(block.get("x"));
   });
   const CScriptBlock outer("outer", {{"x", "$f.v+1"}}, 1);
