@@ -14,6 +14,7 @@
 
 #include "app/engine_builder.h"
 #include "app/entry.h"
+#include "e2e/picture_diff.h"
 #include "script/engine.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
@@ -104,12 +105,7 @@ TEST_P(ResetGame, StartsOverAsAFreshStartWould) {
   ASSERT_FALSE(reset.picture.failed);
   ASSERT_EQ(reset.picture.width, fresh.picture.width);
   ASSERT_EQ(reset.picture.height, fresh.picture.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < fresh.picture.rgba.size(); i += 4) {
-    differing += fresh.picture.rgba[i] != reset.picture.rgba[i] || fresh.picture.rgba[i + 1] != reset.picture.rgba[i + 1] ||
-                 fresh.picture.rgba[i + 2] != reset.picture.rgba[i + 2];
-  }
-  EXPECT_EQ(differing, 0u) << "pixels differ from a fresh start";
+  EXPECT_EQ(comparePictures(fresh.picture, reset.picture).pixels, 0) << "pixels differ from a fresh start";
   // The already-read record is global data and outlives the reset: the
   // text played again reads as read.
   EXPECT_EQ(reset.variables.at("s.status.alreadyread"), "1");

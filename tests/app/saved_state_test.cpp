@@ -12,6 +12,7 @@
 
 #include "app/engine_builder.h"
 #include "app/entry.h"
+#include "e2e/picture_diff.h"
 #include "script/engine.h"
 #include "storage/tagged_archive.h"
 #include "support/png_decode.h"
@@ -43,13 +44,6 @@ void PrintTo(const SavedCase& game, std::ostream* out) { *out << game.name; }
 // Frames after the load before the picture is compared.
 constexpr int kSettleFrames = 20;
 
-size_t differingPixels(const DecodedPng& a, const DecodedPng& b) {
-  size_t differing = 0;
-  for (size_t i = 0; i < a.rgba.size(); i += 4) {
-    differing += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
-  }
-  return differing;
-}
 
 class SavedState : public testing::TestWithParam<SavedCase> {};
 
@@ -108,8 +102,8 @@ TEST_P(SavedState, LoadingShowsWhatWasShownWhenSaved) {
   const DecodedPng loaded = decodePng(work.path() / "loaded.png");
   ASSERT_FALSE(saved.failed || moved.failed || loaded.failed);
   // The game did move on, so the load has something to undo.
-  EXPECT_NE(differingPixels(saved, moved), 0u);
-  EXPECT_EQ(differingPixels(saved, loaded), 0u) << "pixels differ from the saved picture";
+  EXPECT_NE(comparePictures(saved, moved).pixels, 0u);
+  EXPECT_EQ(comparePictures(saved, loaded).pixels, 0u) << "pixels differ from the saved picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(
