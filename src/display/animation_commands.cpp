@@ -17,16 +17,17 @@ namespace {
 
 // The image layer of one frame, or null after logging why not.
 std::shared_ptr<ILayer> buildFrame(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces,
-                                   const CScriptBlock& block) {
+                                   const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
   takeImageProblem();  // a reason left from an earlier picture is not this one's
-  std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
+  std::shared_ptr<ISurface> image = surfaces.getSurface(arguments.text("file"));
   if (!image) {
     e.log(LOG_ERROR, layerMessagePrefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + takeImageProblemNote());
     return nullptr;
   }
   std::shared_ptr<ISurface> mask;
-  if (block.has("mask")) {
-    mask = surfaces.getSurface(block.get("mask"));
+  if (arguments.has("mask")) {
+    mask = surfaces.getSurface(arguments.text("mask"));
     if (!mask) {
       e.log(LOG_ERROR, layerMessagePrefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
       surfaces.releaseSurface(image);
@@ -39,32 +40,31 @@ std::shared_ptr<ILayer> buildFrame(IInterpreter& e, CDisplaySystem& display, CSu
   if (mask) layer->setMask(mask);
   layer->setAnchorX(layer->getWidth() / 2);
   layer->setAnchorY(layer->getHeight() / 2);
-  applyLayerProperties(*layer, block);
+  applyLayerProperties(*layer, arguments);
   return layer;
 }
 
-void animeCommand(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-                  bool replay) {
-  const std::string mode = block.get("mode");
-  const std::string id = block.get("id");
+Keep animeCommand(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CArguments& arguments) {
+  const std::string mode = arguments.text("mode");
+  const std::string id = arguments.text("id");
   std::shared_ptr<ILayer> frame;
   if (mode != "end") {
-    frame = buildFrame(e, display, surfaces, block);
-    if (!frame) return;
+    frame = buildFrame(e, display, surfaces, arguments);
+    if (!frame) return Keep::Nothing;
   }
   std::shared_ptr<CAnimationLayer> animation;
   if (std::shared_ptr<CLayerSet> node = display.getRoot().find(id)) {
     animation = std::dynamic_pointer_cast<CAnimationLayer>(node->getWritableBackDisplay());
   }
   if (mode != "init" && !animation) {
-    e.log(LOG_ERROR, layerMessagePrefix(e, block, "id") + gameText(kAnimationNotFoundMessage));
-    return;
+    e.log(LOG_ERROR, layerMessagePrefix(e, arguments.block(), "id") + gameText(kAnimationNotFoundMessage));
+    return Keep::Nothing;
   }
-  const auto time = static_cast<uint32_t>(CArguments(displayCommand("anime"), block).integer("time"));
+  const auto time = static_cast<uint32_t>(arguments.integer("time"));
   if (mode == "init") {
     animation = std::make_shared<CAnimationLayer>();
     animation->setFirstFrame(frame);
-    deleteLayersOf(e, display, surfaces, block, replay);
+    deleteLayersOf(e, display, surfaces, id);
     display.getRoot().setChild(id, std::make_shared<CVelmoraLayer>(display.getRenderer(),
                                                                    std::shared_ptr<IDisplayObject>(animation)));
   } else if (mode == "add") {
@@ -72,20 +72,17 @@ void animeCommand(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& sur
   } else if (mode == "end") {
     animation->setFrame(time, nullptr);
   }
-  if (replay) return;
-  auto& recorded = display.layerReplay()[id];
-  if (mode == "init") recorded.clear();
-  recorded.push_back(block);
+  return Keep::Tag;
 }
 
 }  // namespace
 
 void registerAnimationCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
   CDisplaySystem* d = &display;
-  engine.registerCommand("anime", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    animeCommand(e, *d, *surfaces, block, replay);
+  engine.registerCommand(displayCommand("anime"), [d, surfaces](IInterpreter& e, const CArguments& arguments, bool) {
+    return animeCommand(e, *d, *surfaces, arguments);
   });
-  engine.registerCommand("animedel", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    deleteLayersOf(e, *d, *surfaces, block, replay);
+  engine.registerCommand(displayCommand("animedel"), [d, surfaces](IInterpreter& e, const CArguments& arguments, bool) {
+    deleteLayersOf(e, *d, *surfaces, arguments.text("id"));
   });
 }

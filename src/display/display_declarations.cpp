@@ -88,14 +88,14 @@ constexpr ReplayRecord kLayer = ReplayRecord::Layer;
 
 constexpr CCommandDeclaration kDisplayCommands[] = {
     {"lyc", kLyc, kLayer},
-    {"lydel", kId},
+    {"lydel", kId, kLayer},
     {"lyprop", kLyprop, kLayer},
     {"lyedit", kLyedit, kLayer},
     {"lydrag", kId},
     {"flip", {}},
 
     {"lytween", kLytween, kLayer, true},
-    {"lytweendel", kId},
+    {"lytweendel", kId, kLayer},
     {"tweenset", {}},
     {"/tweenset", {}},
     {"scetween", kScetween},
@@ -103,7 +103,7 @@ constexpr CCommandDeclaration kDisplayCommands[] = {
     {"sceout", {}, ReplayRecord::Page},
 
     {"anime", kAnime, kLayer},
-    {"animedel", kId},
+    {"animedel", kId, kLayer},
 
     {"trans", kTrans},
 

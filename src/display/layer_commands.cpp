@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "display/animation_layer.h"
+#include "display/display_declarations.h"
+#include "display/layer_keeping.h"
 #include "display/display_system.h"
 #include "geometry/saturate.h"
 #include "display/layer_messages.h"
@@ -33,8 +35,6 @@ std::string prefix(IInterpreter& e, const CScriptBlock& block, const char* key) 
 int scaleFromPercent(int v) {
   return saturatedInt((static_cast<int64_t>(v) / 100) * 65536 + (v % 100) * 65536 / 100);
 }
-
-bool isOn(const std::string& value) { return value != "0"; }
 
 void releasePicturesOf(const ILayer& layer, CSurfaceManager& surfaces) {
   if (auto image = layer.getImage()) surfaces.releaseSurface(image);
@@ -62,9 +62,7 @@ void releasePictures(const CLayerSet& node, CSurfaceManager& surfaces) {
   for (const ILayer* frame : frames) releasePicturesOf(*frame, surfaces);
 }
 
-void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-                  bool replay) {
-  const std::string id = block.get("id");
+void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const std::string& id) {
   CVelmoraLayer& root = display.getRoot();
   // Every layer that goes hands its pictures back, so that the manager's
   // counts and cache follow what is still shown.
@@ -73,15 +71,8 @@ void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& sur
   for (const std::string& each : ids) {
     if (std::shared_ptr<CLayerSet> layer = root.find(each)) releasePictures(*layer, surfaces);
   }
-  if (id.empty()) {
-    root.clearChildren();
-    if (!replay) display.layerReplay().clear();
-  } else {
-    root.setChild(id, nullptr);
-    if (!replay) {
-      for (const std::string& each : ids) display.layerReplay().erase(each);
-    }
-  }
+  if (id.empty()) root.clearChildren();
+  else root.setChild(id, nullptr);
   if (e.logging()) {
     for (const auto& [label, map] : {std::pair{"Active", &surfaces.getActive()}, std::pair{"Cache ", &surfaces.getCache()}}) {
       double bytes = 0;
@@ -97,28 +88,28 @@ void deleteLayers(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& sur
   }
 }
 
-void createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-                 bool replay) {
+Keep createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
   const auto& renderer = display.getRenderer();
   takeImageProblem();  // a reason left from an earlier picture is not this one's
-  std::shared_ptr<ISurface> image = surfaces.getSurface(block.get("file"));
+  std::shared_ptr<ISurface> image = surfaces.getSurface(arguments.text("file"));
   if (!image) {
     const std::string problem = takeImageProblemNote();
-    if (!(block.has("width") && block.has("height") && block.has("color"))) {
+    if (!(arguments.has("width") && arguments.has("height") && arguments.has("color"))) {
       e.log(LOG_ERROR, prefix(e, block, "file") + gameText(kLayerFileNotFoundMessage) + problem);
-      return;
+      return Keep::Nothing;
     }
-    const std::string colour = block.get("color");
+    const std::string colour = arguments.text("color");
     image = renderer->createSurface();
     const int format = colour.size() == 6 ? 1 : 2;
-    const int width = leadingInteger(block.get("width")), height = leadingInteger(block.get("height"));
+    const int width = arguments.integer("width"), height = arguments.integer("height");
     if (image->create(width, height, format, 0)) {
       // There is no file to blame: the size is what was refused.
       const std::string problem = CSurface::sizeProblem(width, height, format);
       e.log(LOG_ERROR, e.where(block) + "[" + block.name() + " width=\"" + block.get("width") + "\" height=\"" +
                            block.get("height") + "\"] colour fill refused: " +
                            (problem.empty() ? "no memory for its pixels" : problem));
-      return;
+      return Keep::Nothing;
     }
     image->lock();
     image->fill(static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
@@ -126,47 +117,48 @@ void createLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surf
     image->unlock();
   }
   std::shared_ptr<ISurface> mask;
-  if (block.has("mask")) {
-    mask = surfaces.getSurface(block.get("mask"));
+  if (arguments.has("mask")) {
+    mask = surfaces.getSurface(arguments.text("mask"));
     if (!mask || mask->getFormat() != 0) {
       if (mask) surfaces.releaseSurface(mask);
       e.log(LOG_ERROR, prefix(e, block, "mask") + gameText(kLayerFileNotFoundMessage));
       surfaces.releaseSurface(image);
-      return;
+      return Keep::Nothing;
     }
   }
-  if (block.get("economize") == "1") image->economize();
+  if (arguments.text("economize") == "1") image->economize();
   std::shared_ptr<ILayer> layer = renderer->createLayer();
   layer->setImage(image);
   if (mask) layer->setMask(mask);
   layer->setAnchorX(layer->getWidth() / 2);
   layer->setAnchorY(layer->getHeight() / 2);
-  deleteLayers(e, display, surfaces, block, replay);
-  display.getRoot().setChild(block.get("id"), std::make_shared<CVelmoraLayer>(renderer, layer));
-  if (!replay) display.layerReplay()[block.get("id")] = {block};
+  const std::string id = arguments.text("id");
+  deleteLayers(e, display, surfaces, id);
+  display.getRoot().setChild(id, std::make_shared<CVelmoraLayer>(renderer, layer));
+  return Keep::Tag;
 }
 
-void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
-  auto number = [&](const char* key) { return leadingInteger(block.get(key)); };
-  if (block.has("left")) target.setX(number("left"));
-  if (block.has("top")) target.setY(number("top"));
-  if (block.has("alpha")) target.setAlpha(number("alpha"));
-  if (block.has("anchorx")) target.setAnchorX(number("anchorx"));
-  if (block.has("anchory")) target.setAnchorY(number("anchory"));
-  if (block.has("rotate")) target.setRotate(number("rotate"));
-  if (block.has("xscale")) target.setXScale(scaleFromPercent(number("xscale")));
-  if (block.has("yscale")) target.setYScale(scaleFromPercent(number("yscale")));
-  if (block.has("reversex")) target.setReverseX(isOn(block.get("reversex")));
-  if (block.has("reversey")) target.setReverseY(isOn(block.get("reversey")));
-  if (block.has("visible")) target.setVisible(isOn(block.get("visible")));
-  if (block.has("clip")) {
+void applyProperties(IDisplayObject& target, const CArguments& arguments) {
+  const auto number = [&](const char* key) { return arguments.integer(key); };
+  if (arguments.has("left")) target.setX(number("left"));
+  if (arguments.has("top")) target.setY(number("top"));
+  if (arguments.has("alpha")) target.setAlpha(number("alpha"));
+  if (arguments.has("anchorx")) target.setAnchorX(number("anchorx"));
+  if (arguments.has("anchory")) target.setAnchorY(number("anchory"));
+  if (arguments.has("rotate")) target.setRotate(number("rotate"));
+  if (arguments.has("xscale")) target.setXScale(scaleFromPercent(number("xscale")));
+  if (arguments.has("yscale")) target.setYScale(scaleFromPercent(number("yscale")));
+  if (arguments.has("reversex")) target.setReverseX(arguments.on("reversex"));
+  if (arguments.has("reversey")) target.setReverseY(arguments.on("reversey"));
+  if (arguments.has("visible")) target.setVisible(arguments.on("visible"));
+  if (arguments.has("clip")) {
     std::vector<int> parts;
-    const std::string clip = block.get("clip");
+    const std::string clip = arguments.text("clip");
     for (std::string_view part : splitFields(clip)) parts.push_back(leadingInteger(part));
     if (parts.size() == 4) target.setClipRect(CRect(parts[0], parts[1], parts[2], parts[3]));
   }
-  if (block.has("layermode")) {
-    const std::string mode = block.get("layermode");
+  if (arguments.has("layermode")) {
+    const std::string mode = arguments.text("layermode");
     if (mode == "normal") target.setLayerMode(IDisplayObject::MODE_NORMAL);
     else if (mode == "add") target.setLayerMode(IDisplayObject::MODE_ADD);
     else if (mode == "multiply") target.setLayerMode(IDisplayObject::MODE_MULTIPLY);
@@ -174,42 +166,30 @@ void applyProperties(IDisplayObject& target, const CScriptBlock& block) {
   }
 }
 
-// lyprop merges into the first recorded lyprop of the id, else is appended.
-void recordProperties(CDisplaySystem& display, const CScriptBlock& block) {
-  auto& list = display.layerReplay()[block.get("id")];
-  for (CScriptBlock& recorded : list) {
-    if (recorded.name() != "lyprop") continue;
-    for (const auto& [key, value] : block.parameters()) recorded.set(key, value);
-    return;
-  }
-  list.push_back(block);
-}
-
-void setProperties(IInterpreter& e, CDisplaySystem& display, const CScriptBlock& block, bool replay) {
-  const std::string id = block.get("id");
+Keep setProperties(IInterpreter& e, CDisplaySystem& display, const CArguments& arguments) {
+  const std::string id = arguments.text("id");
   std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
   CLayerSet* target = layer.get();
   if (!target && id == "!") target = &display.getRoot();
   if (!target && !id.empty() && id[0] == '~') {
     // A message layer's text layer: on no page, so changed at once.
     if (std::shared_ptr<IDisplayObject> text = display.findMessageLayer(id.substr(1))) {
-      applyProperties(*text, block);
-      if (!replay) recordProperties(display, block);
-      return;
+      applyProperties(*text, arguments);
+      return Keep::Tag;
     }
   }
   if (!target) {
-    e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
-    return;
+    e.log(LOG_WARNING, prefix(e, arguments.block(), "id") + gameText(kLayerNotFoundMessage));
+    return Keep::Nothing;
   }
-  if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, block);
-  if (block.has("clickablethreshold")) target->setClickableThreshold(leadingInteger(block.get("clickablethreshold")));
-  if (block.has("draggable")) target->setDraggable(isOn(block.get("draggable")));
-  if (block.has("intermediate_render")) target->setIntermediateRender(isOn(block.get("intermediate_render")));
-  if (auto* node = dynamic_cast<CVelmoraLayer*>(target); node && block.has("alpha")) {
-    node->setRestoreAlpha(leadingInteger(block.get("alpha")));
+  if (std::shared_ptr<IDisplayObject> back = target->getWritableBackDisplay()) applyProperties(*back, arguments);
+  if (arguments.has("clickablethreshold")) target->setClickableThreshold(arguments.integer("clickablethreshold"));
+  if (arguments.has("draggable")) target->setDraggable(arguments.on("draggable"));
+  if (arguments.has("intermediate_render")) target->setIntermediateRender(arguments.on("intermediate_render"));
+  if (auto* node = dynamic_cast<CVelmoraLayer*>(target); node && arguments.has("alpha")) {
+    node->setRestoreAlpha(arguments.integer("alpha"));
   }
-  if (!replay) recordProperties(display, block);
+  return Keep::Tag;
 }
 
 // Rewrites every pixel of a four-byte image in place; grey images are left.
@@ -222,29 +202,29 @@ void editPixels(ISurface& image, TEdit edit) {
   }
 }
 
-void editLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-               bool replay) {
-  std::shared_ptr<CLayerSet> layer = display.getRoot().find(block.get("id"));
+Keep editLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
+  std::shared_ptr<CLayerSet> layer = display.getRoot().find(arguments.text("id"));
   if (!layer) {
     e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
-    return;
+    return Keep::Nothing;
   }
   std::shared_ptr<ISurface> image = layer->getImage();
   if (!image) {
     e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNoSurfaceMessage));
-    return;
+    return Keep::Nothing;
   }
   image->lock();
   if (!image->getRow(0)) {
     image->unlock();
     e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNoPixelAccessMessage));
-    return;
+    return Keep::Nothing;
   }
   // The edit goes to a private copy: other layers may share the picture.
   std::shared_ptr<ISurface> copy = display.getRenderer()->createSurface();
   if (copy->create(image->getWidth(), image->getHeight(), image->getFormat(), 0)) {
     image->unlock();
-    return;
+    return Keep::Nothing;
   }
   for (int y = 0; y < image->getHeight(); ++y) {
     std::memcpy(copy->getRow(y), image->getRow(y), static_cast<size_t>(image->getPitch()));
@@ -253,8 +233,8 @@ void editLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfac
   surfaces.releaseSurface(image);
   layer->setImage(copy);
 
-  const std::string mode = block.get("mode");
-  const uint32_t colour = static_cast<uint32_t>(std::strtoul(block.get("color").c_str(), nullptr, 16));
+  const std::string mode = arguments.text("mode");
+  const uint32_t colour = static_cast<uint32_t>(std::strtoul(arguments.text("color").c_str(), nullptr, 16));
   const uint8_t c[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
   if (mode == "negative") {
     editPixels(*copy, [](uint8_t* p) {
@@ -269,30 +249,31 @@ void editLayer(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfac
       for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] * c[i] >> 8);
     });
   }
-  if (!replay) display.layerReplay()[block.get("id")].push_back(block);
+  return Keep::Tag;
 }
 
 }  // namespace
 
 void registerLayerCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces) {
   CDisplaySystem* d = &display;
-  engine.registerCommand("lyc", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    createLayer(e, *d, *surfaces, block, replay);
+  engine.keepRecords(ReplayRecord::Layer, [d](const CArguments& command) { keepLayerCommand(d->layerReplay(), command); });
+  const auto enter = [&engine](const char* name, auto handler) { engine.registerCommand(displayCommand(name), handler); };
+  enter("lyc", [d, surfaces](IInterpreter& e, const CArguments& arguments, bool) {
+    return createLayer(e, *d, *surfaces, arguments);
   });
-  engine.registerCommand("lydel", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    deleteLayers(e, *d, *surfaces, block, replay);
+  enter("lydel", [d, surfaces](IInterpreter& e, const CArguments& arguments, bool) {
+    deleteLayers(e, *d, *surfaces, arguments.text("id"));
   });
-  engine.registerCommand("lyprop",
-                         [d](IInterpreter& e, const CScriptBlock& block, bool replay) { setProperties(e, *d, block, replay); });
-  engine.registerCommand("lyedit", [d, surfaces](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    editLayer(e, *d, *surfaces, block, replay);
+  enter("lyprop", [d](IInterpreter& e, const CArguments& arguments, bool) { return setProperties(e, *d, arguments); });
+  enter("lyedit", [d, surfaces](IInterpreter& e, const CArguments& arguments, bool) {
+    return editLayer(e, *d, *surfaces, arguments);
   });
-  engine.registerCommand("lydrag", [d](IInterpreter& e, const CScriptBlock& block, bool) {
-    std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
-    if (!layer) e.log(LOG_WARNING, prefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+  enter("lydrag", [d](IInterpreter& e, const CArguments& arguments, bool) {
+    std::shared_ptr<CLayerSet> layer = d->getRoot().find(arguments.text("id"));
+    if (!layer) e.log(LOG_WARNING, prefix(e, arguments.block(), "id") + gameText(kLayerNotFoundMessage));
     else layer->beginDrag();
   });
-  engine.registerCommand("flip", [d](IInterpreter&, const CScriptBlock&, bool) { d->commitScene(); });
+  enter("flip", [d](IInterpreter&, const CArguments&, bool) { d->commitScene(); });
 }
 
 // What the animation, tween and transition commands share with these.
@@ -300,9 +281,7 @@ std::string layerMessagePrefix(IInterpreter& e, const CScriptBlock& block, const
   return prefix(e, block, key);
 }
 int percentToScale(int percent) { return scaleFromPercent(percent); }
-void applyLayerProperties(IDisplayObject& target, const CScriptBlock& block) { applyProperties(target, block); }
-void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-                    bool replay) {
-  deleteLayers(e, display, surfaces, block, replay);
+void applyLayerProperties(IDisplayObject& target, const CArguments& arguments) { applyProperties(target, arguments); }
+void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const std::string& id) {
+  deleteLayers(e, display, surfaces, id);
 }
-void recordLayerProperties(CDisplaySystem& display, const CScriptBlock& block) { recordProperties(display, block); }

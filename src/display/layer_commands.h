@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class CArguments;
 class CDisplaySystem;
 class CModuleHost;
 class IInterpreter;
@@ -21,10 +22,9 @@ void registerLayerCommands(CModuleHost& engine, CDisplaySystem& display, std::sh
 std::string layerMessagePrefix(IInterpreter& e, const CScriptBlock& block, const char* key);
 // Script percent to 16.16 fixed point, truncating.
 int percentToScale(int percent);
-// The display properties of lyprop (left ... layermode) present in block.
-void applyLayerProperties(IDisplayObject& target, const CScriptBlock& block);
-// lydel of block's id.
-void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const CScriptBlock& block,
-                    bool replay);
-// Merges a lyprop command into the layer replay of its id.
-void recordLayerProperties(CDisplaySystem& display, const CScriptBlock& block);
+// The display properties of lyprop (left ... layermode) present in the
+// command.
+void applyLayerProperties(IDisplayObject& target, const CArguments& arguments);
+// Deletes the layer at the id (every layer for the empty id), handing back
+// the pictures it and the layers inside it took.
+void deleteLayersOf(IInterpreter& e, CDisplaySystem& display, CSurfaceManager& surfaces, const std::string& id);

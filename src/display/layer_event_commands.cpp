@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_declarations.h"
 #include "display/display_system.h"
 #include "display/velmora_layer.h"
 #include "script/handler_tag.h"
@@ -28,15 +29,14 @@ int kindOf(const std::string& name) {
   return found == std::end(kKindNames) ? -1 : static_cast<int>(found - std::begin(kKindNames));
 }
 
-bool isOn(const CScriptBlock& block, const char* key) { return block.has(key) && block.get(key) != "0"; }
-
 ILayer::THandler makeHandler(IInterpreter& engine, const std::shared_ptr<CEventFlags>& flags, int kind,
-                             const CScriptBlock& block) {
+                             const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
   CScriptBlock tag = handlerTag(engine, block);
   // A layer handler jumps unless it asks for a call.
   if ((tag.has("file") || tag.has("label")) && !tag.has("call")) tag.set("call", "0");
   bool* handled = nullptr;
-  if (!isOn(block, "penetration")) {
+  if (!arguments.on("penetration")) {
     if (kind == ILayer::EVENT_CLICK) handled = &flags->clickHandled;
     if (kind == ILayer::EVENT_ROLLOVER) handled = &flags->rolloverHandled;
   }
@@ -52,40 +52,23 @@ ILayer::THandler makeHandler(IInterpreter& engine, const std::shared_ptr<CEventF
   };
 }
 
-// Drops from the replay list of a layer the lyevent tags of one type that
-// match.
-template <class TMatch>
-void forgetLyevents(std::vector<CScriptBlock>& list, const std::string& type, TMatch match) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const CScriptBlock& recorded) {
-                              return recorded.name() == "lyevent" && recorded.get("type") == type && match(recorded);
-                            }),
-             list.end());
-}
-
-void lyevent(IInterpreter& e, CDisplaySystem& display, const std::shared_ptr<CEventFlags>& flags,
-             const CScriptBlock& block, bool replay) {
-  const std::string id = block.get("id");
-  const std::shared_ptr<CLayerSet> layer = display.getRoot().find(id);
-  const std::string type = block.get("type");
-  const int kind = kindOf(type);
-  if (!layer || kind < 0) return;
-  const std::string mode = block.get("mode");
+Keep lyevent(IInterpreter& e, CDisplaySystem& display, const std::shared_ptr<CEventFlags>& flags,
+             const CArguments& arguments) {
+  const std::shared_ptr<CLayerSet> layer = display.getRoot().find(arguments.text("id"));
+  const int kind = kindOf(arguments.text("type"));
+  if (!layer || kind < 0) return Keep::Nothing;
+  const std::string mode = arguments.text("mode");
   const bool wrapsImage = layer->getKind() == CLayerSet::KIND_LAYER;
-  auto& recorded = display.layerReplay()[id];
-  const auto any = [](const CScriptBlock&) { return true; };
   if (mode == "init" || mode == "reset") {
-    layer->setHandler(kind, mode == "init" ? makeHandler(e, flags, kind, block) : ILayer::THandler());
+    layer->setHandler(kind, mode == "init" ? makeHandler(e, flags, kind, arguments) : ILayer::THandler());
     if (wrapsImage) layer->setHandlerEnabled(kind, true);
-    if (replay) return;
-    forgetLyevents(recorded, type, any);
-    if (mode == "init") recorded.push_back(block);
-  } else if (mode == "enable" || mode == "disable") {
-    layer->setHandlerEnabled(kind, mode == "enable");
-    if (replay) return;
-    forgetLyevents(recorded, type, [](const CScriptBlock& tag) { return tag.get("mode") == "disable"; });
-    if (mode == "disable") recorded.push_back(block);
+    return Keep::Tag;
   }
+  if (mode == "enable" || mode == "disable") {
+    layer->setHandlerEnabled(kind, mode == "enable");
+    return Keep::Tag;
+  }
+  return Keep::Nothing;
 }
 
 }  // namespace
@@ -96,20 +79,20 @@ void registerLayerEventCommands(CModuleHost& engine, CDisplaySystem& display) {
   CDisplaySystem* d = &display;
   for (int kind = 0; kind < ILayer::EVENT_KIND_COUNT; ++kind) {
     const std::string name = kKindNames[kind];
-    engine.registerCommand("seton" + name, [d, flags, kind](IInterpreter& e, const CScriptBlock& block, bool replay) {
-      const std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
-      if (!layer) return;
-      layer->setHandler(kind, makeHandler(e, flags, kind, block));
-      if (!replay) d->layerReplay()[block.get("id")].push_back(block);
+    engine.registerCommand(displayCommand("seton" + name), [d, flags, kind](IInterpreter& e, const CArguments& arguments, bool) {
+      const std::shared_ptr<CLayerSet> layer = d->getRoot().find(arguments.text("id"));
+      if (!layer) return Keep::Nothing;
+      layer->setHandler(kind, makeHandler(e, flags, kind, arguments));
+      return Keep::Tag;
     });
-    engine.registerCommand("delon" + name, [d, kind](IInterpreter&, const CScriptBlock& block, bool replay) {
-      const std::shared_ptr<CLayerSet> layer = d->getRoot().find(block.get("id"));
-      if (!layer) return;
+    engine.registerCommand(displayCommand("delon" + name), [d, kind](IInterpreter&, const CArguments& arguments, bool) {
+      const std::shared_ptr<CLayerSet> layer = d->getRoot().find(arguments.text("id"));
+      if (!layer) return Keep::Nothing;
       layer->setHandler(kind, ILayer::THandler());
-      if (!replay) d->layerReplay()[block.get("id")].push_back(block);
+      return Keep::Tag;
     });
   }
-  engine.registerCommand("lyevent", [d, flags](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    lyevent(e, *d, flags, block, replay);
+  engine.registerCommand(displayCommand("lyevent"), [d, flags](IInterpreter& e, const CArguments& arguments, bool) {
+    return lyevent(e, *d, flags, arguments);
   });
 }

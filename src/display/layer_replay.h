@@ -1,8 +1,7 @@
 #pragma once
 // The commands that built each layer, by layer id: what a saved game runs
-// again to rebuild the tree. Each layer command keeps its own recording
-// rule (lyc replaces its id's list, lyprop merges into the first lyprop,
-// the event and tween commands append, lydel erases).
+// again to rebuild the tree. How each command is kept is in
+// layer_keeping.h.
 
 #include <map>
 #include <string>
@@ -18,6 +17,20 @@ class CLayerReplay {
   std::vector<CScriptBlock>& operator[](const std::string& id) { return records_[id]; }
   TRecords& records() { return records_; }
   void erase(const std::string& id) { records_.erase(id); }
+  // Forgets the layer at the dotted id and every layer inside it; the
+  // empty id, every layer.
+  void forget(const std::string& id) {
+    if (id.empty()) {
+      records_.clear();
+      return;
+    }
+    const std::string inside = id + ".";
+    for (auto at = records_.lower_bound(id); at != records_.end();) {
+      if (at->first == id || at->first.starts_with(inside)) at = records_.erase(at);
+      else if (at->first.compare(0, id.size(), id) == 0) ++at;
+      else break;
+    }
+  }
   void clear() { records_.clear(); }
 
  private:

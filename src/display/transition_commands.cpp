@@ -23,8 +23,8 @@ void waitForTransition(IInterpreter& e, const CArguments& arguments) {
 
 void transCommand(IInterpreter& e, CDisplaySystem& display,
                   const std::function<std::shared_ptr<ISurface>(const std::string&)>& loadRule,
-                  const CScriptBlock& block) {
-  const CArguments arguments(displayCommand("trans"), block);
+                  const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
   const std::string type = arguments.text("type");
   CTransition& transition = display.transition();
   const int32_t time = arguments.integer("time");
@@ -60,7 +60,7 @@ void registerTransitionCommands(CModuleHost& engine, CDisplaySystem& display,
     const int32_t state = interpreter.state();
     if (state == IInterpreter::STATE_TRANSITION || state == IInterpreter::STATE_WAIT) interpreter.resume();
   });
-  engine.registerCommand("trans", [d, loadRule](IInterpreter& e, const CScriptBlock& block, bool) {
-    transCommand(e, *d, loadRule, block);
+  engine.registerCommand(displayCommand("trans"), [d, loadRule](IInterpreter& e, const CArguments& arguments, bool) {
+    transCommand(e, *d, loadRule, arguments);
   });
 }

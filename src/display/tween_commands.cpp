@@ -9,6 +9,7 @@
 #include "display/display_system.h"
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
+#include "display/layer_keeping.h"
 #include "display/layer_messages.h"
 #include "timing/tween_queue.h"
 #include "timing/tween_registry.h"
@@ -70,8 +71,8 @@ class CTweenCommands {
 
   // The target at id: a layer, "!" for the root, or ~name for a message
   // layer; empty after logging.
-  CTweenTarget target(IInterpreter& e, const CScriptBlock& block) {
-    const std::string id = block.get("id");
+  CTweenTarget target(IInterpreter& e, const CArguments& arguments) {
+    const std::string id = arguments.text("id");
     CTweenTarget found;
     found.layer =
         id == "!" ? display_.getRootPointer() : std::dynamic_pointer_cast<CVelmoraLayer>(display_.getRoot().find(id));
@@ -80,7 +81,7 @@ class CTweenCommands {
       found.object = display_.findMessageLayer(id.substr(1));
       found.messageLayer = id.substr(1);
     }
-    if (!found) e.log(LOG_WARNING, layerMessagePrefix(e, block, "id") + gameText(kLayerNotFoundMessage));
+    if (!found) e.log(LOG_WARNING, layerMessagePrefix(e, arguments.block(), "id") + gameText(kLayerNotFoundMessage));
     return found;
   }
 
@@ -110,12 +111,12 @@ class CTweenCommands {
     CTweenRegistry::instance().finishTweens(messageLayerTweens_[target.messageLayer].keys);
   }
 
-  void lytween(IInterpreter& e, const CScriptBlock& block, bool replay) {
-    const CTweenTarget layer = target(e, block);
-    if (!layer) return;
-    const CArguments arguments(*lytween_, block);
+  Keep lytween(IInterpreter& e, const CArguments& arguments) {
+    const CScriptBlock& block = arguments.block();
+    const CTweenTarget layer = target(e, arguments);
+    if (!layer) return Keep::Nothing;
     const int param = paramFromName(arguments.text("param"));
-    if (param == CTweenInfo::PARAM_NONE) return;
+    if (param == CTweenInfo::PARAM_NONE) return Keep::Nothing;
     const int easing = easingFromName(arguments.text("ease"));
     int from = arguments.integer("from");
     int to = arguments.integer("to");
@@ -128,14 +129,9 @@ class CTweenCommands {
                                                arguments.integer("delay"));
     if (!set_.queue) setterOf(layer.object, param)(from);
     tween->setEasing(easing < 0 ? 0 : easing);
-    int32_t loops = 0, yoyos = 0;
-    if (arguments.has("loop") || arguments.has("repeat")) {
-      loops = arguments.has("loop") ? arguments.integer("loop") : arguments.integer("repeat");
-      tween->setLoopCount(loops);
-    } else {
-      yoyos = arguments.integer("yoyo");
-      tween->setYoyoCount(yoyos);
-    }
+    const CTweenRepeats repeats = tweenRepeats(arguments);
+    if (arguments.has("loop") || arguments.has("repeat")) tween->setLoopCount(repeats.loops);
+    else tween->setYoyoCount(repeats.yoyos);
     const bool deleting = arguments.on("delete");
     if (arguments.on("sync")) {
       tween->setCompletion([&e] {
@@ -145,8 +141,11 @@ class CTweenCommands {
     } else if (deleting) {
       CDisplaySystem* display = &display_;
       std::shared_ptr<CSurfaceManager> surfaces = surfaces_;
-      tween->setCompletion([&e, display, surfaces, block] { deleteLayersOf(e, *display, *surfaces, block, false); });
-    } else if (block.has("file") || block.has("label") || block.has("handler")) {
+      tween->setCompletion([&e, display, surfaces, id = arguments.text("id")] {
+        deleteLayersOf(e, *display, *surfaces, id);
+        display->layerReplay().forget(id);
+      });
+    } else if (arguments.has("file") || arguments.has("label") || arguments.has("handler")) {
       tween->setCompletion([&e, block] { e.runEventCommand(block); });
     }
     if (set_.queue) {
@@ -155,27 +154,14 @@ class CTweenCommands {
     } else {
       remember(layer, CTweenRegistry::instance().add(std::move(tween)));
     }
-    if (replay) return;
-    if (loops == -1 || yoyos == -1 || deleting) {
-      display_.layerReplay()[block.get("id")].push_back(block);
-      return;
-    }
-    // Loading restores the state the tween ends in.
-    CScriptBlock end;
-    end.setName("lyprop");
-    end.set("id", block.get("id"));
-    end.set(block.get("param"), block.get(loops == 0 && yoyos % 2 != 0 ? "from" : "to"));
-    recordLayerProperties(display_, end);
+    return Keep::Tag;
   }
 
-  void lytweendel(IInterpreter& e, const CScriptBlock& block, bool replay) {
-    const CTweenTarget layer = target(e, block);
-    if (!layer) return;
+  Keep lytweendel(IInterpreter& e, const CArguments& arguments) {
+    const CTweenTarget layer = target(e, arguments);
+    if (!layer) return Keep::Nothing;
     finish(layer);
-    if (replay) return;
-    auto found = display_.layerReplay().records().find(block.get("id"));
-    if (found == display_.layerReplay().records().end()) return;
-    std::erase_if(found->second, [](const CScriptBlock& recorded) { return recorded.name() == "lytween"; });
+    return Keep::Tag;
   }
 
   void openSet() {
@@ -189,8 +175,7 @@ class CTweenCommands {
     set_ = CTweenSet{};
   }
 
-  void scetween(const ITextService& text, const CScriptBlock& block) {
-    const CArguments arguments(*scetween_, block);
+  void scetween(const ITextService& text, const CArguments& arguments) {
     const std::string mode = arguments.text("mode");
     if (mode != "init" && mode != "add") return;
     const std::string type = arguments.text("type");
@@ -223,8 +208,6 @@ class CTweenCommands {
   CDisplaySystem& display_;
   std::shared_ptr<CSurfaceManager> surfaces_;
   std::shared_ptr<CEffectLists> effects_;
-  const CCommandDeclaration* lytween_ = &displayCommand("lytween");
-  const CCommandDeclaration* scetween_ = &displayCommand("scetween");
   CTweenSet set_;
   static constexpr std::size_t kFirstPrune = 64;
   struct CKeySet {
@@ -239,28 +222,20 @@ class CTweenCommands {
 void registerTweenCommands(CModuleHost& engine, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
                            std::shared_ptr<CEffectLists> effects) {
   auto commands = std::make_shared<CTweenCommands>(display, std::move(surfaces), std::move(effects));
-  engine.registerCommand("lytween", [commands](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    commands->lytween(e, block, replay);
-  });
-  engine.registerCommand("lytweendel", [commands](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    commands->lytweendel(e, block, replay);
-  });
-  engine.registerCommand("tweenset", [commands](IInterpreter&, const CScriptBlock&, bool) { commands->openSet(); });
-  engine.registerCommand("/tweenset", [commands](IInterpreter&, const CScriptBlock&, bool) { commands->closeSet(); });
+  const auto enter = [&engine](const char* name, auto handler) { engine.registerCommand(displayCommand(name), handler); };
+  enter("lytween", [commands](IInterpreter& e, const CArguments& arguments, bool) { return commands->lytween(e, arguments); });
+  enter("lytweendel",
+        [commands](IInterpreter& e, const CArguments& arguments, bool) { return commands->lytweendel(e, arguments); });
+  enter("tweenset", [commands](IInterpreter&, const CArguments&, bool) { commands->openSet(); });
+  enter("/tweenset", [commands](IInterpreter&, const CArguments&, bool) { commands->closeSet(); });
   // Asked when each command runs: the text module may be installed later.
   const CEngineServices* services = &engine.services();
-  engine.registerCommand("scetween", [commands, services](IInterpreter&, const CScriptBlock& block, bool) {
-    commands->scetween(services->text(), block);
+  enter("scetween", [commands, services](IInterpreter&, const CArguments& arguments, bool) {
+    commands->scetween(services->text(), arguments);
   });
-  // The message layer shows or hides itself with its show or hide list.
-  // Kept with the page, so that a loaded game shows or hides the layer as
+  // The message layer shows or hides itself with its show or hide list;
+  // kept with the page, so that a loaded game shows or hides the layer as
   // the last of the two left it.
-  engine.registerCommand("scein", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
-    services->text().playShowEffect(true);
-    if (!replay) services->text().recordWithText(block);
-  });
-  engine.registerCommand("sceout", [services](IInterpreter&, const CScriptBlock& block, bool replay) {
-    services->text().playShowEffect(false);
-    if (!replay) services->text().recordWithText(block);
-  });
+  enter("scein", [services](IInterpreter&, const CArguments&, bool) { services->text().playShowEffect(true); });
+  enter("sceout", [services](IInterpreter&, const CArguments&, bool) { services->text().playShowEffect(false); });
 }

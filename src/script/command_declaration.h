@@ -6,6 +6,7 @@
 // module registers, the handlers read their parameters through (CArguments)
 // and the checker reads without building an engine.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,14 +30,23 @@ struct CParameterDeclaration {
   bool required = false;
 };
 
-// Where a command's tag is kept for a saved game to run again.
+// Where a command's tag is kept for a saved game to run again. The module
+// that owns a record keeps it by its own rule (CModuleHost::keepRecords):
+// a command on a record may also change or forget what the record holds
+// (lydel, rp, sstop, sefade).
 enum class ReplayRecord : std::uint8_t {
   None,    // not kept
-  Layer,   // with the layer it builds or changes
+  Layer,   // with the layer it builds, changes or deletes
   Page,    // with the text of the current message layer's page
   Music,   // as the music playing
   Effect,  // as the effect playing under its id
 };
+inline constexpr std::size_t kReplayRecordCount = 5;
+
+// What a declared command's handler answers of its tag: kept under its
+// declaration's replay record, or not (the command did nothing, or it kept
+// what stands for it itself). A handler that answers nothing keeps it.
+enum class Keep : std::uint8_t { Tag, Nothing };
 
 struct CCommandDeclaration {
   std::string_view name;
@@ -65,6 +75,9 @@ class CArguments {
   std::string text(std::string_view key) const;
   std::int32_t integer(std::string_view key) const;
   bool on(std::string_view key) const;
+  // The command as written, for what is reported of it and what is kept.
+  const CScriptBlock& block() const { return block_; }
+  const CCommandDeclaration& declaration() const { return declaration_; }
 
  private:
   const CCommandDeclaration& declaration_;
@@ -79,6 +92,7 @@ std::vector<std::string> parameterProblems(const CCommandDeclaration& declaratio
 // The engine's own commands (the interpreter's, the play modes', the host's,
 // var and the engine events).
 std::span<const CCommandDeclaration> coreCommandDeclarations();
+const CCommandDeclaration& coreCommand(std::string_view name);
 
 // The declaration of the command `name` in a module's table; a name the
 // table lacks is a fault of the program and stops it.

@@ -120,3 +120,5 @@ constexpr CCommandDeclaration kCoreCommands[] = {
 }  // namespace
 
 std::span<const CCommandDeclaration> coreCommandDeclarations() { return kCoreCommands; }
+
+const CCommandDeclaration& coreCommand(std::string_view name) { return declarationOf(kCoreCommands, name); }

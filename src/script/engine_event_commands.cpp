@@ -8,7 +8,6 @@
 
 #include "script/handler_tag.h"
 #include "script/velmora.h"
-#include "storage/text_fields.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ constexpr CEventName kEngineEvents[] = {
     {"dirchg", CVelmora::EVENT_DIRECTION_CHANGE},
 };
 
-std::optional<std::string> soundId(const CScriptBlock& block) {
-  if (!block.has("id")) return std::nullopt;
-  return block.get("id");
+std::optional<std::string> soundId(const CArguments& arguments) {
+  if (!arguments.has("id")) return std::nullopt;
+  return arguments.text("id");
 }
 
 }  // namespace
@@ -42,23 +41,23 @@ CScriptBlock handlerTag(const IInterpreter& interpreter, const CScriptBlock& blo
 void registerEngineEventCommands(CVelmora& engine) {
   for (const CEventName& each : kEngineEvents) {
     const auto index = static_cast<size_t>(each.event);
-    engine.registerCommand(std::string("seton") + each.name, [index](CVelmora& e, const CScriptBlock& block, bool) {
-      e.eventCommands()[index] = handlerTag(e, block);
+    engine.registerCommand(std::string("seton") + each.name, [index](CVelmora& e, const CArguments& arguments, bool) {
+      e.eventCommands()[index] = handlerTag(e, arguments.block());
     });
-    engine.registerCommand(std::string("delon") + each.name, [index](CVelmora& e, const CScriptBlock&, bool) {
+    engine.registerCommand(std::string("delon") + each.name, [index](CVelmora& e, const CArguments&, bool) {
       e.eventCommands()[index] = CScriptBlock{};
     });
   }
-  engine.registerCommand("setonpush", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.keyPushHandlers()[leadingInteger(block.get("key"))] = handlerTag(e, block);
+  engine.registerCommand("setonpush", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.keyPushHandlers()[arguments.integer("key")] = handlerTag(e, arguments.block());
   });
-  engine.registerCommand("delonpush", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.keyPushHandlers().erase(leadingInteger(block.get("key")));
+  engine.registerCommand("delonpush", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.keyPushHandlers().erase(arguments.integer("key"));
   });
-  engine.registerCommand("setonsoundfinish", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.services().sound().setFinishCommand(soundId(block), handlerTag(e, block));
+  engine.registerCommand("setonsoundfinish", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.services().sound().setFinishCommand(soundId(arguments), handlerTag(e, arguments.block()));
   });
-  engine.registerCommand("delonsoundfinish", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.services().sound().setFinishCommand(soundId(block), CScriptBlock{});
+  engine.registerCommand("delonsoundfinish", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.services().sound().setFinishCommand(soundId(arguments), CScriptBlock{});
   });
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/command_declaration.h"
 #include "script/var_info.h"
 
 class CScriptBlock;
@@ -20,12 +21,9 @@ class CScriptBlock;
 class ITextService {
  public:
   virtual ~ITextService() = default;
-  // A line of text for the current message layer.
-  virtual void print(const CScriptBlock& /*block*/, bool /*replay*/) {}
-  // Keeps a tag that belongs with the current page (voice, /voice, scein,
-  // sceout) in the current message layer's replay list, so that a loaded
-  // page plays its voice and shows or hides its layer as it was.
-  virtual void recordWithText(const CScriptBlock& /*block*/) {}
+  // A line of text for the current message layer; answers whether the
+  // tag is kept with the page as it stands.
+  virtual Keep print(const CScriptBlock& /*block*/, bool /*replay*/) { return Keep::Nothing; }
   // Starts showing the text printed since the last start.
   virtual void startAppearance(bool /*skipping*/) {}
   // Every character is showing.

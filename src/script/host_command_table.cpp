@@ -8,31 +8,31 @@
 
 namespace {
 
-THostParameters hostParameters(const CScriptBlock& block) {
-  return THostParameters(block.parameters().begin(), block.parameters().end());
+THostParameters hostParameters(const CArguments& arguments) {
+  const auto& parameters = arguments.block().parameters();
+  return THostParameters(parameters.begin(), parameters.end());
 }
 
 }  // namespace
 
 void registerHostCommands(CVelmora& engine) {
-  engine.registerCommand("caption", [](CVelmora& e, const CScriptBlock& block, bool) {
-    const std::string* data = block.find("data");
-    e.host().setCaption(data ? *data : std::string());
+  engine.registerCommand("caption", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.host().setCaption(arguments.text("data"));
   });
-  engine.registerCommand("statusbar", [](CVelmora&, const CScriptBlock&, bool) {});
-  engine.registerCommand("direction", [](CVelmora&, const CScriptBlock&, bool) {});
+  engine.registerCommand("statusbar", [](CVelmora&, const CArguments&, bool) {});
+  engine.registerCommand("direction", [](CVelmora&, const CArguments&, bool) {});
   engine.registerCommand("openbrowser",
-                         [](CVelmora&, const CScriptBlock& block, bool) { commandOpenBrowser(hostParameters(block)); });
-  engine.registerCommand("keyconfig", [](CVelmora& e, const CScriptBlock& block, bool) {
-    commandKeyConfig(e.keyConfig(), hostParameters(block), [&](const std::string& complaint) {
-      e.log(LOG_ERROR, block.traceText(e.caret().file, complaint));
+                         [](CVelmora&, const CArguments& arguments, bool) { commandOpenBrowser(hostParameters(arguments)); });
+  engine.registerCommand("keyconfig", [](CVelmora& e, const CArguments& arguments, bool) {
+    commandKeyConfig(e.keyConfig(), hostParameters(arguments), [&](const std::string& complaint) {
+      e.log(LOG_ERROR, arguments.block().traceText(e.caret().file, complaint));
     });
   });
-  engine.registerCommand("mouse", [](CVelmora&, const CScriptBlock& block, bool) {
-    commandMouse(CInput::instance(), hostParameters(block));
+  engine.registerCommand("mouse", [](CVelmora&, const CArguments& arguments, bool) {
+    commandMouse(CInput::instance(), hostParameters(arguments));
   });
-  engine.registerCommand("file", [](CVelmora& e, const CScriptBlock& block, bool) {
-    runFileCommand({block.get("command"), block.get("src"), block.get("dst"), block.get("target")}, e.caret().file,
-                   block.line(), [&](const std::string& line) { e.log(LOG_ERROR, line); });
+  engine.registerCommand("file", [](CVelmora& e, const CArguments& arguments, bool) {
+    runFileCommand({arguments.text("command"), arguments.text("src"), arguments.text("dst"), arguments.text("target")},
+                   e.caret().file, arguments.block().line(), [&](const std::string& line) { e.log(LOG_ERROR, line); });
   });
 }

@@ -8,21 +8,18 @@
 
 namespace {
 
-// "0" tests compare the text, so an absent parameter is not "0".
-bool isZero(const CScriptBlock& block, const char* name) { return block.has(name) && block.get(name) == "0"; }
-
-void waitCommand(CVelmora& e, const CScriptBlock& block, bool) {
-  const int32_t input = leadingInteger(block.get("input"));
+void waitCommand(CVelmora& e, const CArguments& arguments, bool) {
+  const int32_t input = arguments.integer("input");
   if (input == 2 && e.isSkipping()) return;
   CVelmora::CCaret& caret = e.caret();
-  if (block.has("se")) {
+  if (arguments.has("se")) {
     caret.waitSound = true;
-    caret.sound = block.get("se");
-  } else if (block.has("video")) {
+    caret.sound = arguments.text("se");
+  } else if (arguments.has("video")) {
     caret.waitLayer = true;
-    caret.layer = block.get("video");
+    caret.layer = arguments.text("video");
   } else {
-    switch (leadingInteger(block.get("scenario"))) {
+    switch (arguments.integer("scenario")) {
       case 1:
         e.startTextAppearance();
         caret.waitTextAppear = true;
@@ -32,7 +29,7 @@ void waitCommand(CVelmora& e, const CScriptBlock& block, bool) {
         break;
       default: {
         e.startTextAppearance();
-        uint32_t deadline = platform::clock().now() + static_cast<uint32_t>(leadingInteger(block.get("time")));
+        uint32_t deadline = platform::clock().now() + static_cast<uint32_t>(arguments.integer("time"));
         caret.deadline = deadline ? deadline : 1;
         break;
       }
@@ -46,8 +43,8 @@ void waitCommand(CVelmora& e, const CScriptBlock& block, bool) {
   }
 }
 
-void execCommand(CVelmora& e, const CScriptBlock& block, bool) {
-  const std::string command = block.get("command");
+void execCommand(CVelmora& e, const CArguments& arguments, bool) {
+  const std::string command = arguments.text("command");
   auto& modes = e.modes();
   bool* request = command == "rclick"    ? &modes.rclickRequest
                   : command == "hide"    ? &modes.hideRequest
@@ -65,17 +62,17 @@ void execCommand(CVelmora& e, const CScriptBlock& block, bool) {
   }
 }
 
-void autoModeCommand(CVelmora& e, const CScriptBlock& block, bool) {
+void autoModeCommand(CVelmora& e, const CArguments& arguments, bool) {
   auto& modes = e.modes();
-  e.setAutoModeAllowed(!isZero(block, "allow"));
+  e.setAutoModeAllowed(arguments.on("allow"));
   const std::string messageLayer = e.services().text().currentMessageLayer();
-  if (block.has("layer")) modes.indicatorLayers[messageLayer] = block.get("layer");
+  if (arguments.has("layer")) modes.indicatorLayers[messageLayer] = arguments.text("layer");
   else modes.indicatorLayers.erase(messageLayer);
-  if (block.has("stopbyclick")) modes.stopByClick = !isZero(block, "stopbyclick");
-  if (block.has("stopbystop")) modes.stopByStop = !isZero(block, "stopbystop");
-  if (block.has("syncse")) {
+  if (arguments.has("stopbyclick")) modes.stopByClick = arguments.on("stopbyclick");
+  if (arguments.has("stopbystop")) modes.stopByStop = arguments.on("stopbystop");
+  if (arguments.has("syncse")) {
     modes.voices.clear();
-    const std::string list = block.get("syncse");
+    const std::string list = arguments.text("syncse");
     for (std::string_view name : splitFields(list)) {
       if (!name.empty()) modes.voices.emplace_back(name);
     }
@@ -85,14 +82,14 @@ void autoModeCommand(CVelmora& e, const CScriptBlock& block, bool) {
 }  // namespace
 
 void registerModeCommands(CVelmora& engine) {
-  engine.registerCommand("print", [](CVelmora& e, const CScriptBlock& block, bool replay) {
-    e.services().text().print(block, replay);
+  engine.registerCommand("print", [](CVelmora& e, const CArguments& arguments, bool replay) {
+    return e.services().text().print(arguments.block(), replay);
   });
-  engine.registerCommand("@", [](CVelmora& e, const CScriptBlock&, bool) {
+  engine.registerCommand("@", [](CVelmora& e, const CArguments&, bool) {
     e.startTextAppearance();
     e.setState(CVelmora::STATE_CLICK_WAIT);
   });
-  engine.registerCommand("stop", [](CVelmora& e, const CScriptBlock&, bool) {
+  engine.registerCommand("stop", [](CVelmora& e, const CArguments&, bool) {
     e.startTextAppearance();
     e.setState(CVelmora::STATE_STOPPED);
     if (e.modes().stopByStop) e.setAutoMode(false);
@@ -100,15 +97,15 @@ void registerModeCommands(CVelmora& engine) {
   engine.registerCommand("wait", waitCommand);
   engine.registerCommand("exec", execCommand);
   engine.registerCommand("automode", autoModeCommand);
-  engine.registerCommand("skip", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.setSkipAllowed(!isZero(block, "allow"));
-    if (block.has("unread")) e.modes().skipUnread = !isZero(block, "unread");
+  engine.registerCommand("skip", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.setSkipAllowed(arguments.on("allow"));
+    if (arguments.has("unread")) e.modes().skipUnread = arguments.on("unread");
   });
-  engine.registerCommand("alreadyread", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.modes().alreadyRead = !isZero(block, "mode");
+  engine.registerCommand("alreadyread", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.modes().alreadyRead = arguments.on("mode");
   });
-  engine.registerCommand("rclick", [](CVelmora& e, const CScriptBlock& block, bool) {
-    e.modes().rclickEnabled = !isZero(block, "allow");
-    if (block.has("file")) e.modes().rclickFile = block.get("file");
+  engine.registerCommand("rclick", [](CVelmora& e, const CArguments& arguments, bool) {
+    e.modes().rclickEnabled = arguments.on("allow");
+    if (arguments.has("file")) e.modes().rclickFile = arguments.text("file");
   });
 }

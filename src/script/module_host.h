@@ -5,8 +5,11 @@
 // view modules have of it (interpreter.h). The engine core owns one.
 // Main thread only.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -41,10 +44,13 @@ class CWindowMessageListeners {
 
 class CModuleHost {
  public:
-  // A command's handler: the interpreter, the command after parameter
-  // evaluation, and whether it runs as a replay (a saved game rebuilding
-  // its state: record nothing again).
+  // A command as the table runs it: the interpreter, the command after
+  // parameter evaluation, and whether it runs as a replay (a saved game
+  // rebuilding its state: nothing is kept again).
   using THandler = std::function<void(IInterpreter& interpreter, const CScriptBlock& block, bool replay)>;
+  // Keeps the tag of a command for a replay on one record: its owner's
+  // rule, by the command's name.
+  using TKeeper = std::function<void(const CArguments& command)>;
 
   explicit CModuleHost(IInterpreter& interpreter) : interpreter_(interpreter) {}
   CModuleHost(const CModuleHost&) = delete;
@@ -52,29 +58,34 @@ class CModuleHost {
 
   IInterpreter& interpreter() const { return interpreter_; }
 
-  // A declared command's handler: its parameters are read through their
-  // declaration (fallbacks, types), the block is there for what it keeps.
-  using TDeclaredHandler =
-      std::function<void(IInterpreter& interpreter, const CArguments& arguments, const CScriptBlock& block, bool replay)>;
-
-  // Enters a declared command under its declaration's name; the
-  // declaration lives as long as the program (a module's table).
+  // Enters a declared command under its declaration's name, replacing one
+  // of that name; the declaration lives as long as the program (a module's
+  // table). The handler, (IInterpreter&, const CArguments&, bool replay),
+  // receives the parameters read through the declaration and answers Keep
+  // or nothing; its tag is then kept on the declared record, except in a
+  // replay.
+  template <class TDeclaredHandler>
   void registerCommand(const CCommandDeclaration& declaration, TDeclaredHandler handler) {
-    registerCommand(std::string(declaration.name),
-                    [&declaration, handler = std::move(handler)](IInterpreter& interpreter, const CScriptBlock& block,
-                                                                 bool replay) {
-                      handler(interpreter, CArguments(declaration, block), block, replay);
-                    });
-  }
-
-  // The command table: adds a handler, or replaces the one of that name.
-  void registerCommand(const std::string& name, THandler handler) {
-    if (!commands_.find(name)) registered_.push_back(name);
-    commands_.set(name, std::move(handler));
+    enter(std::string(declaration.name), [this, &declaration, handler = std::move(handler)](
+                                              IInterpreter& interpreter, const CScriptBlock& block, bool replay) {
+      const CArguments arguments(declaration, block);
+      using TAnswer = std::invoke_result_t<const TDeclaredHandler&, IInterpreter&, const CArguments&, bool>;
+      if constexpr (std::is_void_v<TAnswer>) {
+        handler(interpreter, arguments, replay);
+        if (!replay) keep(arguments);
+      } else if (handler(interpreter, arguments, replay) == Keep::Tag && !replay) {
+        keep(arguments);
+      }
+    });
   }
   // The names of every command registered, in the order they first were.
   const std::vector<std::string>& commandNames() const { return registered_; }
   const THandler* findCommand(std::string_view name) const { return commands_.find(name); }
+
+  // The owner of a record keeps the tags declared for it; a record nobody
+  // keeps keeps nothing.
+  void keepRecords(ReplayRecord record, TKeeper keeper) { keepers_[static_cast<std::size_t>(record)] = std::move(keeper); }
+  bool keepsRecords(ReplayRecord record) const { return bool(keepers_[static_cast<std::size_t>(record)]); }
 
   CEngineServices& services() { return services_; }
   const CEngineServices& services() const { return services_; }
@@ -88,11 +99,22 @@ class CModuleHost {
   TListenerList<int, const std::string&>& logLines() { return logLines_; }
 
  private:
+  void enter(const std::string& name, THandler handler) {
+    if (!commands_.find(name)) registered_.push_back(name);
+    commands_.set(name, std::move(handler));
+  }
+  void keep(const CArguments& command) const {
+    if (command.declaration().replay == ReplayRecord::None) return;
+    const TKeeper& keeper = keepers_[static_cast<std::size_t>(command.declaration().replay)];
+    if (keeper) keeper(command);
+  }
+
   IInterpreter& interpreter_;
   // Before everything that may hold on to a service, so that it goes last.
   CEngineServices services_;
   CCommandTable<THandler> commands_;
   std::vector<std::string> registered_;
+  std::array<TKeeper, kReplayRecordCount> keepers_;
   CFrameParticipants frameParticipants_;
   CStateParticipants stateParticipants_;
   TListenerList<> quitListeners_;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "storage/text_fields.h"
 #include "script/log_level.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
@@ -20,22 +19,20 @@ namespace {
 IVarEngineInfo gAbsentEngine;
 }  // namespace
 
-CVarCall::CVarCall(CVarContext& context, const CScriptBlock& block)
-    : context_(context), block_(block), name_(block.get("name")) {}
+CVarCall::CVarCall(CVarContext& context, const CArguments& arguments)
+    : context_(context), arguments_(arguments), name_(arguments.text("name")) {}
 
 CVelmoraVariables& CVarCall::variables() { return context_.variables; }
 
 IVarEngineInfo& CVarCall::info() { return context_.info ? *context_.info : gAbsentEngine; }
 
-bool CVarCall::has(const std::string& key) const { return block_.has(key); }
+bool CVarCall::has(const std::string& key) const { return arguments_.has(key); }
 
-std::string CVarCall::text(const std::string& key) const { return block_.get(key); }
+std::string CVarCall::text(const std::string& key) const { return arguments_.text(key); }
 
-std::string CVarCall::text(const std::string& key, const std::string& fallback) const { return block_.get(key, fallback); }
+std::int32_t CVarCall::integer(const std::string& key) const { return arguments_.integer(key); }
 
-std::int32_t CVarCall::integer(const std::string& key) const { return leadingInteger(block_.get(key)); }
-
-bool CVarCall::flag(const std::string& key) const { return block_.has(key) && block_.get(key) != "0"; }
+bool CVarCall::flag(const std::string& key) const { return arguments_.on(key); }
 
 void CVarCall::setInt(const std::string& variable, std::int32_t number) { context_.variables.setInt(variable, number); }
 
@@ -48,5 +45,5 @@ void CVarCall::setArray(const std::string& prefix, const std::vector<std::string
 
 void CVarCall::error(std::string_view utf8Message) {
   if (!context_.log) return;
-  context_.log(LOG_ERROR, scriptPlace(context_.scriptFile, block_.line()) + gameText(utf8Message));
+  context_.log(LOG_ERROR, scriptPlace(context_.scriptFile, arguments_.block().line()) + gameText(utf8Message));
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/command_declaration.h"
 #include "script/var_context.h"
 
 class CScriptBlock;
@@ -14,7 +15,7 @@ class CVelmoraVariables;
 
 class CVarCall {
  public:
-  CVarCall(CVarContext& context, const CScriptBlock& block);
+  CVarCall(CVarContext& context, const CArguments& arguments);
 
   CVarContext& context() { return context_; }
   CVelmoraVariables& variables();
@@ -23,10 +24,8 @@ class CVarCall {
   const std::string& name() const { return name_; }
 
   bool has(const std::string& key) const;
-  // The text, or the empty text when absent.
+  // The text, or its declared fallback when absent.
   std::string text(const std::string& key) const;
-  // The text, or `fallback` when absent.
-  std::string text(const std::string& key, const std::string& fallback) const;
   // Leading decimal integer of the text (0 when absent or without digits).
   std::int32_t integer(const std::string& key) const;
   // On when present and not "0".
@@ -43,7 +42,7 @@ class CVarCall {
 
  private:
   CVarContext& context_;
-  const CScriptBlock& block_;
+  const CArguments& arguments_;
   std::string name_;
 };
 

@@ -53,8 +53,10 @@ const std::map<std::string, TVarFunction, std::less<>>& functionTable() {
 
 }  // namespace
 
-void runVarCommand(CVarContext& context, const CScriptBlock& block,
+void runVarCommand(CVarContext& context, const CArguments& arguments,
                    const std::function<void(CVarContext&)>& refresh) {
+  // Looked at where they stand: a plain assignment copies its text once.
+  const CScriptBlock& block = arguments.block();
   if (const std::string* data = block.find("data")) {
     const std::string* name = block.find("name");
     context.variables.setString(name ? *name : std::string(), *data);
@@ -66,6 +68,6 @@ void runVarCommand(CVarContext& context, const CScriptBlock& block,
   const auto function = table.find(*system);
   if (function == table.end()) return;
   if (refresh) refresh(context);
-  CVarCall call(context, block);
+  CVarCall call(context, arguments);
   function->second(call);
 }

@@ -8,11 +8,11 @@
 
 #include <functional>
 
-class CScriptBlock;
+class CArguments;
 struct CVarContext;
 
 // `refresh` brings the context's position and folders up to date; it is
 // called only before a system function runs (a plain assignment needs
 // neither).
-void runVarCommand(CVarContext& context, const CScriptBlock& block,
+void runVarCommand(CVarContext& context, const CArguments& arguments,
                    const std::function<void(CVarContext&)>& refresh = {});

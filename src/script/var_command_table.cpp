@@ -22,8 +22,8 @@ void registerVarCommand(CVelmora& engine) {
       .files = files.get(),
       // The services answer, whichever modules are installed.
       .info = &engine.services()});
-  engine.registerCommand("var", [context, files](CVelmora& e, const CScriptBlock& block, bool) {
-    runVarCommand(*context, block, [&e](CVarContext& current) {
+  engine.registerCommand("var", [context, files](CVelmora& e, const CArguments& arguments, bool) {
+    runVarCommand(*context, arguments, [&e](CVarContext& current) {
       current.encoding = e.encoding();
       current.scriptFile = e.caret().file;
       current.gameFolder = e.gameFolder();

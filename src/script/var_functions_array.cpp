@@ -47,7 +47,7 @@ std::size_t elementsBefore(const CVariables::TMap& map, const std::string& prefi
 void varImplode(CVarCall& call) {
   if (!call.has("source")) return;
   const std::string source = call.text("source");
-  const std::string delimiter = call.text("delimiter", ",");
+  const std::string delimiter = call.text("delimiter");
   CVelmoraVariables& store = call.variables();
   // Elements past the last one that exists would only add empty texts, and a
   // size such as 2000000000 must not run away: the join stops there.
@@ -70,8 +70,8 @@ void varImplode(CVarCall& call) {
 void varExplode(CVarCall& call) {
   if (!call.has("source")) return;
   const std::string source = call.text("source");
-  const std::string delimiter = call.text("delimiter", ",");
-  const std::string escape = call.text("escape", "\\");
+  const std::string delimiter = call.text("delimiter");
+  const std::string escape = call.text("escape");
   std::vector<std::string> elements(1);
   std::size_t i = 0;
   // The comma form of commands is Shift_JIS-aware whatever the game's

@@ -73,7 +73,7 @@ void varFileUpdateTime(CVarCall& call) {
     result = call.text("noexist");
   } else {
     const int encoding = call.context().encoding;
-    result = call.text("format", "yyyy/MM/dd hh:mm:ss");
+    result = call.text("format");
     replaceEither(result, "yyyy", std::to_string(time.year), "yy", twoDigits(time.year % 100), encoding);
     replaceEither(result, "MM", twoDigits(time.month), "M", std::to_string(time.month), encoding);
     replaceEither(result, "dd", twoDigits(time.day), "d", std::to_string(time.day), encoding);

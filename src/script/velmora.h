@@ -87,13 +87,21 @@ class CVelmora final : public IEngine {
   const CEngineServices& services() const { return modules_.services(); }
   IEngineHost& host() const { return *host_; }
 
-  // The engine's own commands; a module registers through its host.
-  // The handler is kept whole inside the table's entry, so that running a
-  // command calls through one indirection, as a module's does.
+  // The engine's own commands, each under its declaration (the core's
+  // table, or one given); a module registers through its host. The
+  // handler, (CVelmora&, const CArguments&, bool replay), is kept whole
+  // inside the table's entry, so that running a command calls through one
+  // indirection, as a module's does.
   template <class TCoreHandler>
-  void registerCommand(const std::string& name, TCoreHandler handler) {
-    modules_.registerCommand(name, [this, handler = std::move(handler)](IInterpreter&, const CScriptBlock& block,
-                                                                         bool replay) { handler(*this, block, replay); });
+  void registerCommand(const CCommandDeclaration& declaration, TCoreHandler handler) {
+    modules_.registerCommand(declaration, [this, handler = std::move(handler)](
+                                              IInterpreter&, const CArguments& arguments, bool replay) {
+      return handler(*this, arguments, replay);
+    });
+  }
+  template <class TCoreHandler>
+  void registerCommand(std::string_view name, TCoreHandler handler) {
+    registerCommand(coreCommand(name), std::move(handler));
   }
   bool hasCommand(const std::string& name) const { return modules_.findCommand(name) != nullptr; }
 

@@ -65,60 +65,55 @@ void applyLevels(CSoundManager& manager, int32_t handle, const CArguments& argum
   if (arguments.has("pan")) manager.setPan(handle, arguments.integer("pan"), 0);
 }
 
-// Plays the new music on `handle` and records the command for a replay;
-// a sound that delivers nothing is reported and removed.
-void startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CArguments& arguments,
-                const CScriptBlock& block, int32_t fadeMs, bool replay) {
-  const bool loop = arguments.on("loop");
+// Plays the new music on `handle`; a sound that delivers nothing is
+// reported and removed.
+Keep startMusic(IInterpreter& e, CSoundService& sound, int32_t handle, const CArguments& arguments, int32_t fadeMs) {
+  const CScriptBlock& block = arguments.block();
   CSoundManager& music = sound.musicManager();
   checkLoopPart(e, music, handle, block);
   reportBreak(e, music, handle, block);
   applyLevels(music, handle, arguments);
-  if (music.play(handle, fadeMs, loop)) {
+  if (music.play(handle, fadeMs, arguments.on("loop"))) {
     music.stop(handle, 0);
     sound.setMusicHandles(0, sound.previousMusicHandle());
     reportFile(e, sound, std::nullopt, block);
-    return;
+    return Keep::Nothing;
   }
-  if (replay) return;
-  sound.musicFlag = loop;
-  if (loop) sound.musicCommand = block;
+  return Keep::Tag;
 }
 
-void playMusic(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-               bool replay) {
+Keep playMusic(IInterpreter& e, CSoundService& sound, const CArguments& arguments) {
   CSoundManager& music = sound.musicManager();
   music.stop(sound.musicHandle(), 0);
   music.stop(sound.previousMusicHandle(), 0);
   sound.setMusicHandles(0, 0);
-  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
-  if (handle == 0) return;
+  const int32_t handle = createSound(e, sound, music, std::nullopt, arguments.block(), false);
+  if (handle == 0) return Keep::Nothing;
   sound.setMusicHandles(handle, 0);
-  startMusic(e, sound, handle, arguments, block, arguments.integer("time"), replay);
+  return startMusic(e, sound, handle, arguments, arguments.integer("time"));
 }
 
-void crossFade(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-               bool replay) {
+Keep crossFade(IInterpreter& e, CSoundService& sound, const CArguments& arguments) {
   CSoundManager& music = sound.musicManager();
   const int32_t time = arguments.integer("time");
   music.stop(sound.previousMusicHandle(), 0);
   const int32_t previous = sound.musicHandle();
-  const int32_t handle = createSound(e, sound, music, std::nullopt, block, false);
+  const int32_t handle = createSound(e, sound, music, std::nullopt, arguments.block(), false);
   music.stop(previous, time);
   sound.setMusicHandles(handle, previous);
-  if (handle == 0) return;
-  startMusic(e, sound, handle, arguments, block, time, replay);
+  if (handle == 0) return Keep::Nothing;
+  return startMusic(e, sound, handle, arguments, time);
 }
 
-void playEffect(IInterpreter& e, CSoundService& sound, const CArguments& arguments, const CScriptBlock& block,
-                bool replay) {
+Keep playEffect(IInterpreter& e, CSoundService& sound, const CArguments& arguments) {
+  const CScriptBlock& block = arguments.block();
   CSoundManager& effects = sound.effectManager();
   const std::string id = arguments.text("id");
   effects.stop(sound.effectHandle(id), 0);
-  if (arguments.integer("skippable") != 0 && e.isSkipping()) return;
+  if (arguments.integer("skippable") != 0 && e.isSkipping()) return Keep::Nothing;
   const bool loop = arguments.on("loop");
   const int32_t handle = createSound(e, sound, effects, id, block, !loop);
-  if (handle == 0) return;
+  if (handle == 0) return Keep::Nothing;
   sound.setEffectHandle(id, handle);
   checkLoopPart(e, effects, handle, block);
   reportBreak(e, effects, handle, block);
@@ -130,82 +125,64 @@ void playEffect(IInterpreter& e, CSoundService& sound, const CArguments& argumen
   if (effects.play(handle, arguments.integer("time"), loop)) {
     effects.stop(handle, 0);
     reportFile(e, sound, id, block);
-    return;
+    return Keep::Nothing;
   }
-  if (!replay) sound.effectReplay[id] = loop ? block : CScriptBlock{};
+  return Keep::Tag;
 }
 
 }  // namespace
 
 void registerSoundCommands(CModuleHost& engine, CSoundService& sound) {
   CSoundService* s = &sound;
-  // The text module keeps a voice with its page; asked when the command runs.
-  const CEngineServices* services = &engine.services();
-  const auto enter = [&engine](const char* name, CModuleHost::TDeclaredHandler handler) {
-    engine.registerCommand(soundCommand(name), std::move(handler));
-  };
-  const auto music = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    playMusic(e, *s, arguments, block, replay);
-  };
+  engine.keepRecords(ReplayRecord::Music, [s](const CArguments& command) { s->keepMusic(command); });
+  engine.keepRecords(ReplayRecord::Effect, [s](const CArguments& command) { s->keepEffect(command); });
+  const auto enter = [&engine](const char* name, auto handler) { engine.registerCommand(soundCommand(name), handler); };
+  const auto music = [s](IInterpreter& e, const CArguments& arguments, bool) { return playMusic(e, *s, arguments); };
   enter("splay", music);
   enter("sfadein", music);
-  const auto stopMusic = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
+  const auto stopMusic = [s](IInterpreter&, const CArguments& arguments, bool) {
     s->musicManager().stop(s->musicHandle(), arguments.integer("time"));
-    if (!replay) s->musicFlag = false;
   };
   enter("sfadeout", stopMusic);
   enter("sstop", stopMusic);
-  enter("sxfade", [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    crossFade(e, *s, arguments, block, replay);
-  });
-  // The recorded music keeps the texts the script wrote.
-  enter("sfade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+  enter("sxfade", [s](IInterpreter& e, const CArguments& arguments, bool) { return crossFade(e, *s, arguments); });
+  enter("sfade", [s](IInterpreter&, const CArguments& arguments, bool) {
     s->musicManager().setGain(s->musicHandle(), CSoundManager::kGainKey, arguments.integer("gain"),
                               arguments.integer("time"));
-    if (!replay) s->musicCommand.set("gain", block.get("gain"));
   });
-  enter("span", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
+  enter("span", [s](IInterpreter&, const CArguments& arguments, bool) {
     s->musicManager().setPan(s->musicHandle(), arguments.integer("pan"), arguments.integer("time"));
-    if (!replay) s->musicCommand.set("pan", block.get("pan"));
   });
 
-  const auto effect = [s](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    playEffect(e, *s, arguments, block, replay);
-  };
+  const auto effect = [s](IInterpreter& e, const CArguments& arguments, bool) { return playEffect(e, *s, arguments); };
   enter("seplay", effect);
   enter("sefadein", effect);
-  const auto stopEffect = [s](IInterpreter&, const CArguments& arguments, const CScriptBlock&, bool replay) {
-    const std::string id = arguments.text("id");
-    const int32_t handle = s->effectHandle(id);
-    if (handle == 0) return;
+  // The changes of an effect that is not playing are not kept.
+  const auto stopEffect = [s](IInterpreter&, const CArguments& arguments, bool) {
+    const int32_t handle = s->effectHandle(arguments.text("id"));
+    if (handle == 0) return Keep::Nothing;
     s->effectManager().stop(handle, arguments.integer("time"));
-    if (!replay) s->effectReplay.erase(id);
+    return Keep::Tag;
   };
   enter("sefadeout", stopEffect);
   enter("sestop", stopEffect);
-  enter("sefade", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    const std::string id = arguments.text("id");
-    const int32_t handle = s->effectHandle(id);
-    if (handle == 0) return;
+  enter("sefade", [s](IInterpreter&, const CArguments& arguments, bool) {
+    const int32_t handle = s->effectHandle(arguments.text("id"));
+    if (handle == 0) return Keep::Nothing;
     s->effectManager().setGain(handle, CSoundManager::kGainKey, arguments.integer("gain"), arguments.integer("time"));
-    if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("gain", block.get("gain"));
+    return Keep::Tag;
   });
-  enter("sepan", [s](IInterpreter&, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    const std::string id = arguments.text("id");
-    const int32_t handle = s->effectHandle(id);
-    if (handle == 0) return;
+  enter("sepan", [s](IInterpreter&, const CArguments& arguments, bool) {
+    const int32_t handle = s->effectHandle(arguments.text("id"));
+    if (handle == 0) return Keep::Nothing;
     s->effectManager().setPan(handle, arguments.integer("pan"), arguments.integer("time"));
-    if (!replay && s->effectReplay.count(id)) s->effectReplay[id].set("pan", block.get("pan"));
+    return Keep::Tag;
   });
 
   // A voice is an effect that is not played again when a saved game is
-  // restored.
-  enter("voice", [s, services](IInterpreter& e, const CArguments& arguments, const CScriptBlock& block, bool replay) {
-    if (replay) return;
-    playEffect(e, *s, arguments, block, false);
-    services->text().recordWithText(block);
+  // restored; it is kept with its page.
+  enter("voice", [s](IInterpreter& e, const CArguments& arguments, bool replay) {
+    if (!replay) playEffect(e, *s, arguments);
   });
-  enter("/voice", [services](IInterpreter&, const CArguments&, const CScriptBlock& block, bool replay) {
-    if (!replay) services->text().recordWithText(block);
-  });
+  enter("/voice", [](IInterpreter&, const CArguments&, bool) {});
 }

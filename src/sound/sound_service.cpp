@@ -111,3 +111,33 @@ void CSoundService::synchroniseVolumes() {
     ++it;
   }
 }
+
+// What is kept keeps the texts the script wrote.
+void CSoundService::keepMusic(const CArguments& command) {
+  const CScriptBlock& block = command.block();
+  const std::string& name = block.name();
+  if (name == "sfadeout" || name == "sstop") {
+    musicFlag = false;
+  } else if (name == "sfade" || name == "span") {
+    const char* key = name == "sfade" ? "gain" : "pan";
+    musicCommand.set(key, block.get(key));
+  } else {
+    musicFlag = command.on("loop");
+    if (musicFlag) musicCommand = block;
+  }
+}
+
+void CSoundService::keepEffect(const CArguments& command) {
+  const CScriptBlock& block = command.block();
+  const std::string& name = block.name();
+  const std::string id = command.text("id");
+  if (name == "sefadeout" || name == "sestop") {
+    effectReplay.erase(id);
+  } else if (name == "sefade" || name == "sepan") {
+    const auto kept = effectReplay.find(id);
+    const char* key = name == "sefade" ? "gain" : "pan";
+    if (kept != effectReplay.end()) kept->second.set(key, block.get(key));
+  } else {
+    effectReplay[id] = command.on("loop") ? block : CScriptBlock{};
+  }
+}

@@ -18,6 +18,7 @@
 #include "sound/sound_manager.h"
 
 class CSoundLoaders;
+class CArguments;
 class IInterpreter;
 
 class CSoundService : public ISoundService, public IStateParticipant {
@@ -62,6 +63,13 @@ class CSoundService : public ISoundService, public IStateParticipant {
 
   // The refusal of a sound for its buffer's memory was said.
   bool budgetReported = false;
+
+  // Keeps a music or effect command for a saved game to play again: the
+  // looping music (a stop forgets it; sfade and span change what is kept),
+  // each looping effect by id (a stop forgets it; sefade and sepan change
+  // it).
+  void keepMusic(const CArguments& command);
+  void keepEffect(const CArguments& command);
 
   // What a saved game replays.
   bool musicFlag = false;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "text/font_state.h"
+#include "text/text_declarations.h"
 #include "text/text_service.h"
 
 namespace {
@@ -14,21 +15,6 @@ constexpr const char* kRubyTwice = "rubyタグは二重にできません。";
 constexpr const char* kRubyUnmatched = "対になるrubyタグが見つかりません。";
 constexpr const char* kLayerChanged = "メッセージレイヤーが %s に変更されました。";
 constexpr const char* kChgmsgUnmatched = "対になるchgmsgタグが見つかりません。現在のメッセージレイヤーは %s です。";
-
-bool isOff(const CScriptBlock& block, const char* name) {
-  const std::string* value = block.find(name);
-  return value && *value == "0";
-}
-
-int leadingInt(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  long long value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 0x7FFFFFFF) value = value * 10 + (text[at++] - '0');
-  return static_cast<int>(negative ? -value : value);
-}
 
 std::string replaceName(const char* pattern, const std::string& name) {
   std::string text = gameText(pattern);
@@ -39,62 +25,58 @@ std::string replaceName(const char* pattern, const std::string& name) {
 
 std::string tagPlace(IInterpreter& e, const CScriptBlock& block) { return e.where(block) + "[" + block.name() + "] "; }
 
-void newPage(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
-  CTextLayer* layer = text.currentLayer();
-  if (!layer) return;
-  const std::string& name = text.currentLayerName();
-  if (!replay) {
-    // The page is over: the next one starts from the styles in force now.
-    text.fonts().replay(name).clear();
-  }
-  (void)block;
+// The page is over: what it kept goes with it (keepWithPage), and the next
+// one starts from the styles in force now.
+Keep newPage(IInterpreter& e, CTextService& text) {
+  if (!text.currentLayer()) return Keep::Nothing;
   text.newPage(e.isSkipping());
+  return Keep::Tag;
 }
 
-void closeRuby(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
+Keep closeRuby(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
   CTextService::CRubyGroup& group = text.ruby();
   if (!group.open) {
     e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyUnmatched));
-    return;
+    return Keep::Nothing;
   }
   CTextLayer* layer = text.currentLayer();
   const int result = layer ? layer->addUnit(group.base, group.ruby) : 0;
   if (result == CTextLayer::kTooWide) {
     text.tooWide(block, group.base);
     group = CTextService::CRubyGroup{};
-    return;
+    return Keep::Nothing;
   }
   if (result == CTextLayer::kPageFull) {
     text.overflow(block, block, group.base);
-    return;
+    return Keep::Nothing;
   }
   group = CTextService::CRubyGroup{};
-  text.record(block, replay);
+  return Keep::Tag;
 }
 
-void setGlyph(CTextService& text, const CScriptBlock& block) {
+void setGlyph(CTextService& text, const CArguments& arguments) {
   CTextService::CGlyphInfo& info = text.glyphs()[text.currentLayerName()];
-  if (const std::string* layer = block.find("layer")) {
+  if (arguments.has("layer")) {
     info.hasGlyph = true;
-    info.layer = *layer;
-    text.display().setLayerVisible(*layer, false);
+    info.layer = arguments.text("layer");
+    text.display().setLayerVisible(info.layer, false);
   } else {
     info.hasGlyph = false;
   }
-  if (block.has("left")) info.offset.setX(leadingInt(block.get("left")));
-  if (block.has("top")) info.offset.setY(leadingInt(block.get("top")));
-  if (const std::string* page = block.find("rplayer")) {
+  if (arguments.has("left")) info.offset.setX(arguments.integer("left"));
+  if (arguments.has("top")) info.offset.setY(arguments.integer("top"));
+  if (arguments.has("rplayer")) {
     info.hasPageGlyph = true;
-    info.pageLayer = *page;
-    if (block.has("rpleft")) info.pageOffset.setX(leadingInt(block.get("rpleft")));
-    if (block.has("rptop")) info.pageOffset.setY(leadingInt(block.get("rptop")));
-    text.display().setLayerVisible(*page, false);
+    info.pageLayer = arguments.text("rplayer");
+    if (arguments.has("rpleft")) info.pageOffset.setX(arguments.integer("rpleft"));
+    if (arguments.has("rptop")) info.pageOffset.setY(arguments.integer("rptop"));
+    text.display().setLayerVisible(info.pageLayer, false);
   } else {
     info.hasPageGlyph = info.hasGlyph;
     info.pageLayer = info.layer;
     info.pageOffset = info.offset;
   }
-  if (const std::string* homing = block.find("homing")) info.homing = *homing != "0";
+  if (arguments.has("homing")) info.homing = arguments.on("homing");
 }
 
 void switchTo(IInterpreter& e, CTextService& text, const CScriptBlock& block, const std::string& name, int placement) {
@@ -110,14 +92,13 @@ void switchTo(IInterpreter& e, CTextService& text, const CScriptBlock& block, co
   text.removeClickGlyph();
 }
 
-void chgmsg(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
+void chgmsg(IInterpreter& e, CTextService& text, const CArguments& arguments) {
   std::deque<std::string>& stack = text.layerStack();
-  if (!isOff(block, "stack")) stack.push_back(text.currentLayerName());
-  const std::string name =
-      block.has("id") ? block.get("id") : std::to_string(std::uniform_int_distribution<int>(0, 65535)(e.random()));
-  const std::string* layered = block.find("layered");
-  const int placement = !layered ? 0 : (*layered == "0" ? -1 : 1);
-  switchTo(e, text, block, name, placement);
+  if (arguments.text("stack") != "0") stack.push_back(text.currentLayerName());
+  const std::string name = arguments.has("id") ? arguments.text("id")
+                                                : std::to_string(std::uniform_int_distribution<int>(0, 65535)(e.random()));
+  const int placement = !arguments.has("layered") ? 0 : (arguments.on("layered") ? 1 : -1);
+  switchTo(e, text, arguments.block(), name, placement);
 }
 
 void closeChgmsg(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
@@ -131,69 +112,60 @@ void closeChgmsg(IInterpreter& e, CTextService& text, const CScriptBlock& block)
   switchTo(e, text, block, name, 0);
 }
 
-void prohibit(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
+Keep prohibit(IInterpreter& e, CTextService& text, const CArguments& arguments) {
   CTextLayer* layer = text.currentLayer();
-  if (!layer) return;
+  if (!layer) return Keep::Nothing;
   auto split = [&](const char* key) {
-    const std::vector<std::string> characters = splitCharacters(block.get(key), e.encoding());
+    const std::vector<std::string> characters = splitCharacters(arguments.text(key), e.encoding());
     return std::set<std::string>(characters.begin(), characters.end());
   };
   layer->setLineBreakSets(split("head"), split("foot"));
-  text.record(block, replay);
+  return Keep::Tag;
 }
 
-void indent(IInterpreter& e, CTextService& text, const CScriptBlock& block, bool replay) {
+Keep indent(IInterpreter& e, CTextService& text, const CArguments& arguments) {
   CTextLayer* layer = text.currentLayer();
-  if (!layer) return;
-  const std::vector<std::string> characters = splitCharacters(block.get("pair"), e.encoding());
+  if (!layer) return Keep::Nothing;
+  const std::vector<std::string> characters = splitCharacters(arguments.text("pair"), e.encoding());
   std::map<std::string, std::string> pairs;
   for (std::size_t i = 0; i + 1 < characters.size(); i += 2) pairs[characters[i]] = characters[i + 1];
-  const std::string* nest = block.find("nest");
-  layer->setIndent(pairs, leadingInt(block.get("range")), nest && *nest != "0");
-  text.record(block, replay);
+  layer->setIndent(pairs, arguments.integer("range"), arguments.on("nest"));
+  return Keep::Tag;
 }
 
 }  // namespace
 
 void registerMessageCommands(CModuleHost& engine, const std::shared_ptr<CTextService>& text) {
-  engine.registerCommand("rt", [text](IInterpreter&, const CScriptBlock& block, bool replay) {
+  const auto enter = [&engine](const char* name, auto handler) { engine.registerCommand(textCommand(name), handler); };
+  enter("rt", [text](IInterpreter&, const CArguments&, bool) {
     if (CTextLayer* layer = text->currentLayer()) layer->newLine();
-    text->record(block, replay);
   });
-  engine.registerCommand("rp", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    newPage(e, *text, block, replay);
-  });
-  engine.registerCommand("ruby", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
+  enter("rp", [text](IInterpreter& e, const CArguments&, bool) { return newPage(e, *text); });
+  enter("ruby", [text](IInterpreter& e, const CArguments& arguments, bool) {
     CTextService::CRubyGroup& group = text->ruby();
     if (group.open) {
-      e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyTwice));
+      e.log(LOG_ERROR, tagPlace(e, arguments.block()) + gameText(kRubyTwice));
     } else {
-      group = CTextService::CRubyGroup{true, std::string(), block.get("text")};
+      group = CTextService::CRubyGroup{true, std::string(), arguments.text("text")};
     }
-    text->record(block, replay);
   });
-  engine.registerCommand("/ruby", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    closeRuby(e, *text, block, replay);
+  enter("/ruby", [text](IInterpreter& e, const CArguments& arguments, bool) {
+    return closeRuby(e, *text, arguments.block());
   });
-  engine.registerCommand("prohibit", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    prohibit(e, *text, block, replay);
-  });
-  engine.registerCommand("indent", [text](IInterpreter& e, const CScriptBlock& block, bool replay) {
-    indent(e, *text, block, replay);
-  });
-  engine.registerCommand("glyph", [text](IInterpreter&, const CScriptBlock& block, bool) { setGlyph(*text, block); });
-  engine.registerCommand("chgmsg", [text](IInterpreter& e, const CScriptBlock& block, bool) { chgmsg(e, *text, block); });
-  engine.registerCommand("/chgmsg", [text](IInterpreter& e, const CScriptBlock& block, bool) {
-    closeChgmsg(e, *text, block);
-  });
-  engine.registerCommand("hide", [text](IInterpreter&, const CScriptBlock& block, bool) {
-    text->setHideAllowed(!isOff(block, "allow"));
-    if (const std::string* window = block.find("window")) {
+  enter("prohibit", [text](IInterpreter& e, const CArguments& arguments, bool) { return prohibit(e, *text, arguments); });
+  enter("indent", [text](IInterpreter& e, const CArguments& arguments, bool) { return indent(e, *text, arguments); });
+  enter("glyph", [text](IInterpreter&, const CArguments& arguments, bool) { setGlyph(*text, arguments); });
+  enter("chgmsg", [text](IInterpreter& e, const CArguments& arguments, bool) { chgmsg(e, *text, arguments); });
+  enter("/chgmsg", [text](IInterpreter& e, const CArguments& arguments, bool) { closeChgmsg(e, *text, arguments.block()); });
+  enter("hide", [text](IInterpreter&, const CArguments& arguments, bool) {
+    text->setHideAllowed(arguments.on("allow"));
+    if (arguments.has("window")) {
+      const std::string window = arguments.text("window");
       text->hideWindows().clear();
       std::size_t from = 0;
-      while (from <= window->size()) {
-        const std::size_t comma = std::min(window->find(',', from), window->size());
-        if (comma > from) text->hideWindows().insert(window->substr(from, comma - from));
+      while (from <= window.size()) {
+        const std::size_t comma = std::min(window.find(',', from), window.size());
+        if (comma > from) text->hideWindows().insert(window.substr(from, comma - from));
         from = comma + 1;
       }
     }

@@ -50,7 +50,7 @@ constexpr CCommandDeclaration kTextCommands[] = {
     {"fontinit", {}, kPage},
     {"fontdefault", kStyleFields},
     {"rt", {}, kPage},
-    {"rp", kNewPage},
+    {"rp", kNewPage, kPage},
     {"ruby", kRuby, kPage},
     {"/ruby", {}, kPage},
     {"prohibit", kProhibit, kPage},
@@ -64,3 +64,5 @@ constexpr CCommandDeclaration kTextCommands[] = {
 }  // namespace
 
 std::span<const CCommandDeclaration> textCommands() { return kTextCommands; }
+
+const CCommandDeclaration& textCommand(std::string_view name) { return declarationOf(kTextCommands, name); }

@@ -44,6 +44,7 @@ bool install(CModuleHost& host, const CModuleContext& /*context*/) {
   auto text = std::make_shared<CTextService>(fonts, host.interpreter(), services,
                                              makeMessageLayers(display, host.interpreter()),
                                              services.find<CEffectLists>());
+  host.keepRecords(ReplayRecord::Page, [raw = text.get()](const CArguments& command) { raw->keepWithPage(command.block()); });
   registerFontCommands(host, text);
   registerMessageCommands(host, text);
   display->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {

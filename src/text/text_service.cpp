@@ -36,8 +36,10 @@ CTextLayer* CTextService::currentLayer() {
   return &layer;
 }
 
-void CTextService::record(const CScriptBlock& block, bool replay) {
-  if (!replay) fonts_->replay(currentMessageLayer_).push_back(block);
+void CTextService::keepWithPage(const CScriptBlock& block) {
+  std::vector<CScriptBlock>& page = fonts_->replay(currentMessageLayer_);
+  if (block.name() == "rp") page.clear();
+  else page.push_back(block);
 }
 
 void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
@@ -51,30 +53,29 @@ void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry
                         CScriptBlock("rp", TScriptParameters{}, block.line()), retry});
 }
 
-void CTextService::print(const CScriptBlock& block, bool replay) {
+Keep CTextService::print(const CScriptBlock& block, bool replay) {
   const std::string data = block.get("data");
   if (ruby_.open) {
     ruby_.base += data;
-    record(block, replay);
-    return;
+    return Keep::Tag;
   }
   CTextLayer* layer = currentLayer();
-  if (!layer) return;
+  if (!layer) return Keep::Nothing;
   std::size_t stop = 0;
   const int result = layer->print(data, &stop);
   const std::string rest = data.substr(stop);
   if (result == CTextLayer::kTooWide) {
     tooWide(block, rest);
-    return;
+    return Keep::Nothing;
   }
   if (result == CTextLayer::kPageFull) {
     overflow(block, CScriptBlock("print", TScriptParameters{{"data", rest}}, block.line()), rest);
-    if (!replay && stop > 0) {
-      record(CScriptBlock("print", TScriptParameters{{"data", data.substr(0, stop)}}, block.line()), false);
-    }
-    return;
+    // The page keeps the part it shows; the rest is printed again on the
+    // next page.
+    if (!replay && stop > 0) keepWithPage(CScriptBlock("print", TScriptParameters{{"data", data.substr(0, stop)}}, block.line()));
+    return Keep::Nothing;
   }
-  record(block, replay);
+  return Keep::Tag;
 }
 
 void CTextService::startAppearance(bool skipping) {

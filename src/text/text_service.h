@@ -50,9 +50,7 @@ class CTextService : public ITextService, public IStateParticipant {
                std::unique_ptr<CMessageLayers> layers = nullptr, CEffectLists* effects = nullptr);
   ~CTextService() override;
 
-  void print(const CScriptBlock& block, bool replay) override;
-  // voice and /voice go on the page's replay list with the text.
-  void recordWithText(const CScriptBlock& block) override { record(block, false); }
+  Keep print(const CScriptBlock& block, bool replay) override;
   void startAppearance(bool skipping) override;
   bool textAppeared() override;
   bool textFinished() override { return textAppeared(); }
@@ -93,8 +91,11 @@ class CTextService : public ITextService, public IStateParticipant {
   void newPage(bool skipping);
   // The frame clock moved on.
   void advanceTime(std::uint32_t now);
-  // Records a text command on the current layer's page.
-  void record(const CScriptBlock& block, bool replay);
+  // Keeps a tag with the current layer's page: rp ends the page and what
+  // it kept; any other tag (text, styles, voices, scein and sceout) is
+  // kept, so that a loaded page shows, styles, voices and shows or hides
+  // its layer as it was.
+  void keepWithPage(const CScriptBlock& block);
   // Text that can never fit (`rest` from the failing unit on): a level-2
   // notice.
   void tooWide(const CScriptBlock& block, const std::string& rest);

@@ -39,6 +39,17 @@ constexpr const char* kHiddenPageScript =
     "[font size=16 left=4 top=4 width=56 height=40 color=FFFFFF]\n"
     "Hi[sceout][@]\n[scein][stop]\n";
 
+// Layers whose records are kept by their rules: a container deleted with
+// its child, a tween kept as the property it ends at, properties merged;
+// after the save the game changes all of them.
+constexpr const char* kLayerRulesScript =
+    "[lyc id=c.d color=FF0000 width=8 height=8][lydel id=c]\n"
+    "[lyc id=x color=00FF00 width=8 height=8][lyprop id=x left=0 top=4]\n"
+    "[lytween id=x param=left from=0 to=30 time=100]\n"
+    "[lyc id=y color=0000FF width=8 height=8][lyprop id=y top=20][lyprop id=y left=40]\n"
+    "[lyprop id=nothere left=9][flip][wait time=200][@]\n"
+    "[lyprop id=x left=2][lyprop id=y top=2][lyc id=c.d color=FFFFFF width=8 height=8][flip][stop]\n";
+
 void PrintTo(const SavedCase& game, std::ostream* out) { *out << game.name; }
 
 // Frames after the load before the picture is compared.
@@ -111,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SavedCase{"event_menu", "games/fixtures/event_menu", "games/fixtures/event_menu/walk.txt", 45, 95},
                     SavedCase{"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 240, 640},
                     SavedCase{"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 190, 320},
-                    SavedCase{"hidden_page", "", "", 30, 90, kHiddenPageScript, "40 click 10 10\n"}),
+                    SavedCase{"hidden_page", "", "", 30, 90, kHiddenPageScript, "40 click 10 10\n"},
+                    SavedCase{"layer_rules", "", "", 30, 90, kLayerRulesScript, "40 click 10 10\n"}),
     [](const testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

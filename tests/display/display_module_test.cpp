@@ -68,7 +68,9 @@ TEST_F(EngineDisplayTest, LayerCommandsKeepTheirReplayRecords) {
               "[lyprop id=g intermediate_render=1]\n"
               "[lyc id=g color=0000FF width=1 height=1]\n"
               "[lyc id=c.d color=0000FF width=1 height=1]\n[lyprop id=c intermediate_render=1]\n"
-              "[lyc id=gone color=0000FF width=1 height=1]\n[lydel id=gone]\n[stop]\n");
+              "[lyc id=gone color=0000FF width=1 height=1]\n[lydel id=gone]\n"
+              // What did nothing is not kept.
+              "[lyprop id=missing left=1]\n[lyc id=nofile file=absent.png]\n[stop]\n");
   IEngine& engine = start();
   auto& replay = displaySystemOf(engine.modules().services())->layerReplay().records();
   std::vector<std::string> ids;

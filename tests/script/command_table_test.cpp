@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,18 +36,27 @@ TEST(CommandTable, FindsReplacesAndKeepsHandlersInPlaceWhileGrowing) {
 }
 
 TEST(CommandTable, ANestedCommandDoesNotDisturbTheOneRunningIt) {
-  // A bare interpreter core with two commands of the test's own: what is
+  // A bare interpreter core with commands of the test's own: what is
   // checked is how execute nests, not what the program registers.
   CVelmora engine(nullptr);
   engine.variables().setInt("f.v", 1);
   std::vector<std::string> seen;
-  engine.registerCommand("inner", [&](CVelmora&, const CScriptBlock& block, bool) { seen.push_back(block.get("y")); });
-  engine.registerCommand("outer", [&](CVelmora& e, const CScriptBlock& block, bool) {
-    seen.push_back(block.get("x"));
+  static const CParameterDeclaration kY[] = {{"y"}};
+  static const CParameterDeclaration kX[] = {{"x"}};
+  static const CCommandDeclaration kInner{"inner", kY};
+  static const CCommandDeclaration kOuter{"outer", kX};
+  std::deque<std::string> moreNames;
+  std::deque<CCommandDeclaration> more;
+  engine.registerCommand(kInner, [&](CVelmora&, const CArguments& arguments, bool) { seen.push_back(arguments.text("y")); });
+  engine.registerCommand(kOuter, [&](CVelmora& e, const CArguments& arguments, bool) {
+    seen.push_back(arguments.text("x"));
     e.execute(CScriptBlock("inner", {{"y", "$f.v+5"}}, 2), false);
     // Registering while running moves no handler.
-    for (int i = 0; i < 200; ++i) e.registerCommand("more" + std::to_string(i), [](CVelmora&, const CScriptBlock&, bool) {});
-    seen.push_back(block.get("x"));
+    for (int i = 0; i < 200; ++i) {
+      more.push_back(CCommandDeclaration{moreNames.emplace_back("more" + std::to_string(i)), {}});
+      e.registerCommand(more.back(), [](CVelmora&, const CArguments&, bool) {});
+    }
+    seen.push_back(arguments.text("x"));
   });
   const CScriptBlock outer("outer", {{"x", "$f.v+1"}}, 1);
   engine.execute(outer, false);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/command_declaration.h"
 #include "script/script_block.h"
 #include "script/var_command.h"
 #include "script/var_context.h"
@@ -21,7 +22,7 @@ class VarFixture : public ::testing::Test {
 
   void run(TScriptParameters parameters) {
     const CScriptBlock block("var", std::move(parameters), kLine);
-    runVarCommand(context, block);
+    runVarCommand(context, CArguments(coreCommand("var"), block));
   }
 
   // The text of the variable, or "<absent>".
