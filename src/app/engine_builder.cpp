@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "display/display_module.h"
+#include "lua/lua_module.h"
 #include "timing/timing_module.h"
 #include "platform/ui.h"
 #include "render/png_writer.h"
@@ -20,6 +21,7 @@ const CEngineModule* const kModules[] = {
     &kDisplayModule,
     &kTextModule,
     &kSoundModule,
+    &kLuaModule,
 };
 
 }  // namespace

@@ -11,9 +11,6 @@ namespace {
 constexpr const char* kUnknownParameterText = "このパラメータはこのタグにはありません。";
 constexpr const char* kMissingParameterText = "必須のパラメータがありません: ";
 
-// Names the parser gives its own parameters begin with a vertical tab.
-bool isControlName(std::string_view key) { return !key.empty() && key[0] == '\v'; }
-
 }  // namespace
 
 bool CArguments::has(std::string_view key) const { return block_.has(key); }

@@ -119,4 +119,11 @@ class IScriptBridge {
   // True when the filter consumed the command; a non-empty error is logged
   // and the command proceeds.
   virtual bool tagFilter(CScriptBlock& /*block*/, std::string& /*error*/) { return false; }
+  // Runs the code of a lua block of a script just loaded; true, with the
+  // reason in `error`, when it failed.
+  virtual bool runChunk(const std::string& /*code*/, std::string& /*error*/) { return false; }
+  // The interpreter entered the click wait (state 1), or left it for
+  // state 0.
+  virtual void clickWaitEntered() {}
+  virtual void clickWaitLeft() {}
 };

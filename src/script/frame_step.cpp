@@ -224,6 +224,8 @@ void CVelmora::setState(int32_t state) {
   const int32_t leaving = caret_.state;
   caret_.previousState = leaving;
   caret_.state = state;
+  if (state == STATE_CLICK_WAIT && leaving != STATE_CLICK_WAIT) services().bridge().clickWaitEntered();
+  if (leaving == STATE_CLICK_WAIT && state == STATE_RUNNING) services().bridge().clickWaitLeft();
   switch (state) {
     case STATE_RUNNING:
       caret_.clearWait();

@@ -88,6 +88,26 @@ class IInterpreter {
   // Runs the handler a script attached to an engine event.
   virtual int raiseEvent(Event event) = 0;
 
+  // The position, as a script bridge (the embedded Lua) reads and moves it.
+  struct CPosition {
+    std::string file;
+    int32_t index = 0;
+  };
+  // Appends a command to the queue run before the next command of the file.
+  virtual void enqueue(CScriptBlock block) = 0;
+  // Sets the state without the actions of leaving one state or entering
+  // another.
+  virtual void setStateOnly(int32_t state) = 0;
+  // Where each call returns to, oldest first, then the current position.
+  virtual std::vector<CPosition> scriptStack() const = 0;
+  // Moves the current position to the file (loaded if need be) and the
+  // index, each only when given; true when the file cannot be loaded (the
+  // position is then left as it was).
+  virtual bool moveTo(const std::string* file, const int32_t* index) = 0;
+  // A command of a loaded script; null when the script is not loaded or
+  // the index is out of its range.
+  virtual const CScriptBlock* scriptBlock(const std::string& file, int32_t index) const = 0;
+
   // The log. Text in the game encoding; written when debugging is on and
   // level is at most the debug level, indented by the call depth.
   virtual void log(int level, const std::string& text) = 0;

@@ -27,6 +27,8 @@ using TScriptParameters = CScriptParameters;
 // parameter ("\vindex"); a vertical tab keeps them out of reach of scripts.
 inline constexpr std::string_view kGotoCommand = "\vgoto";
 inline constexpr std::string_view kIndexParameter = "\vindex";
+// Whether a command or parameter name is one of the parser's own.
+inline bool isControlName(std::string_view name) { return !name.empty() && name[0] == '\v'; }
 
 class CScriptBlock : public ISerializable {
  public:

@@ -28,8 +28,6 @@ constexpr const char* kCopyright =
     "libpng, zlib, libjpeg-turbo (the Independent JPEG Group's software), libogg, libvorbis,\n"
     "FreeType, fontconfig, FFmpeg and OpenSSL's libcrypto, under their own licences.";
 
-bool isControlName(const std::string& name) { return !name.empty() && name[0] == '\v'; }
-
 }  // namespace
 
 CVelmora::CVelmora(IEngineHost* host)
@@ -129,13 +127,20 @@ bool CVelmora::loadScript(std::string& name) {
   }
   CParsedScript parsed;
   if (parseScriptFile(name, encoding_, tagSettings_, parsed)) return true;
-  for (CScriptBlock& block : parsed.blocks) {
-    // Load-time Lua runs once the Lua bridge is linked in; the command
-    // itself does nothing when it is reached later.
-    if (block.name() == "lua") block.parameters().erase("script");
-  }
   for (const CScriptError& error : parsed.errors) log(LOG_ERROR, scriptPlace(name, error.line) + error.message);
+  // The Lua of the file runs once, now, in file order, the file already
+  // loaded; the command itself does nothing when it is reached later.
+  std::vector<std::pair<int32_t, std::string>> chunks;
+  for (CScriptBlock& block : parsed.blocks) {
+    if (block.name() != "lua") continue;
+    chunks.emplace_back(block.line(), block.get("script"));
+    block.parameters().erase("script");
+  }
   scripts_[name] = std::move(parsed);
+  for (const auto& [line, code] : chunks) {
+    std::string error;
+    if (services().bridge().runChunk(code, error)) log(LOG_ERROR, scriptPlace(name, line) + "[Lua] " + error);
+  }
   return false;
 }
 
@@ -214,7 +219,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
   // nothing to evaluate, and that no filter may change, runs as written.
   CScriptBlock* copy = nullptr;
   if (filtered || needsEvaluation(written)) {
-    if (evaluated_.size() <= executeDepth_) evaluated_.push_back(std::make_unique<CScriptBlock>());
+    while (evaluated_.size() <= executeDepth_) evaluated_.push_back(std::make_unique<CScriptBlock>());
     copy = evaluated_[executeDepth_].get();
     *copy = written;
     evaluateParameters(variables_, *copy);
@@ -281,6 +286,29 @@ void CVelmora::advance() {
 
 void CVelmora::runNext(std::vector<CScriptBlock> blocks) {
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) caret_.pending.push_front(std::move(*block));
+}
+
+std::vector<IInterpreter::CPosition> CVelmora::scriptStack() const {
+  std::vector<CPosition> stack;
+  for (const CCaret& frame : callStack_) stack.push_back({frame.file, frame.index});
+  stack.push_back({caret_.file, caret_.index});
+  return stack;
+}
+
+bool CVelmora::moveTo(const std::string* file, const int32_t* index) {
+  if (file) {
+    std::string name = *file;
+    if (loadScript(name)) return true;
+    caret_.file = name;
+  }
+  if (index) caret_.index = *index;
+  return false;
+}
+
+const CScriptBlock* CVelmora::scriptBlock(const std::string& file, int32_t index) const {
+  const CParsedScript* parsed = script(file);
+  if (!parsed || index < 0 || static_cast<size_t>(index) >= parsed->blocks.size()) return nullptr;
+  return &parsed->blocks[static_cast<size_t>(index)];
 }
 
 std::string CVelmora::nextCommandName() const {

@@ -125,6 +125,11 @@ class CVelmora final : public IEngine {
   void resume() override;
   void waitForNextFrame() override;
   void runNext(std::vector<CScriptBlock> blocks) override;
+  void enqueue(CScriptBlock block) override { caret_.pending.push_back(std::move(block)); }
+  void setStateOnly(int32_t state) override { caret_.state = state; }
+  std::vector<CPosition> scriptStack() const override;
+  bool moveTo(const std::string* file, const int32_t* index) override;
+  const CScriptBlock* scriptBlock(const std::string& file, int32_t index) const override;
   std::string nextCommandName() const override;
   void execute(const CScriptBlock& block, bool replay) override;
   int runEventCommand(const CScriptBlock& command) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_builder.h"
 #include "display/display_module.h"
 #include "script/command_declaration.h"
 #include "script/engine.h"
@@ -35,8 +36,9 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 }
 
 const CCommandDeclaration& declared(std::string_view name) {
-  for (const CEngineModule* module : {&kTimingModule, &kDisplayModule, &kTextModule, &kSoundModule}) {
-    for (const CCommandDeclaration& command : module->commands) {
+  static const std::vector<CEngineModule> modules = engineModules();
+  for (const CEngineModule& module : modules) {
+    for (const CCommandDeclaration& command : module.commands) {
       if (command.name == name) return command;
     }
   }
@@ -50,9 +52,7 @@ TEST_F(CommandDeclarations, TheBuiltEngineRegistersExactlyTheDeclaredCommands) {
   game_.write("main.iet", "[stop]\n");
   IEngine& engine = start();
   std::vector<std::string> declaredNames = sortedNames(coreCommandDeclarations());
-  for (const CEngineModule* module : {&kTimingModule, &kDisplayModule, &kTextModule, &kSoundModule}) {
-    declaredNames = sortedNames(module->commands, declaredNames);
-  }
+  for (const CEngineModule& module : engineModules()) declaredNames = sortedNames(module.commands, declaredNames);
   EXPECT_EQ(sorted(engine.modules().commandNames()), declaredNames);
   EXPECT_TRUE(kTimingModule.commands.empty());
 }

@@ -65,4 +65,12 @@ TEST(CommandTable, ANestedCommandDoesNotDisturbTheOneRunningIt) {
   EXPECT_EQ(outer.get("x"), "$f.v+1");  // the written command is never changed
 }
 
+// A command with nothing to evaluate that runs one which has: the nested
+// one takes a copy of its own even though the outer took none.
+TEST(CommandTable, ACommandRunByOneThatNeededNoEvaluationIsEvaluated) {
+  CVelmora engine(nullptr);
+  engine.execute(CScriptBlock("tag", {{"data", "var,name,f.x,data,$1+1"}}, 1), false);
+  EXPECT_EQ(engine.variables().getString("f.x"), "2");
+}
+
 }  // namespace
