@@ -39,6 +39,7 @@ inline const std::vector<E2eGame>& e2eGames() {
       {"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 660, {20, 60, 240, 390, 650}, false},
       {"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 900, {55, 190, 900}, false},
       {"sound", "games/fixtures/sound", "", 300, {100}, true},
+      {"lua_logic", "games/fixtures/lua_logic", "", 60, {2, 20, 50}, false},
   };
   return games;
 }

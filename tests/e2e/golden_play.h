@@ -65,7 +65,8 @@ inline Played play(const E2eGame& game, const TempFolder& work, const std::strin
   return played;
 }
 
-// Exit status 0 through the quit path and no problem in the log.
+// Exit status 0 through the quit path and no problem in the log (what a
+// game's Lua writes with debug is its own, not a problem).
 inline void expectCleanEnd(const E2eGame& game, const VelmoraRun& run) {
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.err);
@@ -76,6 +77,7 @@ inline void expectCleanEnd(const E2eGame& game, const VelmoraRun& run) {
       stoppedByLimit = stoppedByLimit || line.find(" frames run, quitting") != std::string::npos;
       continue;
     }
+    if (line.rfind("Lua: ", 0) == 0) continue;
     ADD_FAILURE() << game.name << " logged: " << line;
   }
   if (game.endsItself) {

@@ -14,6 +14,7 @@
 #include "script/module_host.h"
 #include "script/velmora_variables.h"
 #include "support/built_engine.h"
+#include "support/run_velmora.h"
 
 namespace {
 
@@ -207,6 +208,22 @@ TEST_F(LuaBridge, CallnativeCallsAGameLibraryAndHandsItsTextBack) {
   EXPECT_NE(log_.find("main.iet(4): [callnative] the library \"echo.so\" has no function \"Absent\""), std::string::npos)
       << log_;
   EXPECT_NE(log_.find("main.iet(5): [callnative] the library \"../echo.so\" is not in the game folder"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture game whose logic lives partly in Lua, run by the executable:
+// its log shows the filter, the function called with calllua and the frame
+// handler at work (its pictures are among the golden runs).
+TEST(LuaFixture, ItsLogShowsTheFilterTheCalledFunctionAndTheFrameHandler) {
+  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 60 " + std::string(VELMORA_SOURCE_DIR) +
+                                    "/games/fixtures/lua_logic");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.logged("Lua: tag filter: the cover was not made\n")) << run.err;
+  EXPECT_TRUE(run.logged("Lua: calllua: a row of 5 squares\n"));
+  EXPECT_TRUE(run.logged("Lua: frame handler: the runner arrived after 40 frames\n"));
 }
 
 }  // namespace
