@@ -57,6 +57,7 @@ void closeRuby(IInterpreter& e, CTextService& text, const CScriptBlock& block, b
     e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyUnmatched));
     return;
   }
+  const CTextService::CFontPlace fontsAt = text.fontsUsedAt(block);
   CTextLayer* layer = text.currentLayer();
   const int result = layer ? layer->addUnit(group.base, group.ruby) : 0;
   if (result == CTextLayer::kTooWide) {
