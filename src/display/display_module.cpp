@@ -20,6 +20,7 @@
 #include "render/image_loaders.h"
 #include "render/memory_surface.h"
 #include "render/surface_manager.h"
+#include "script/interpreter.h"
 #include "script/module_host.h"
 
 namespace {
@@ -35,6 +36,8 @@ bool install(CModuleHost& host, const CModuleContext& context) {
   };
   if (display->create(CDisplaySystem::settingsFromConfiguration(), loadPicture)) return true;
   CDisplaySystem* raw = display.get();
+  IInterpreter* interpreter = &host.interpreter();
+  raw->setProblemLog([interpreter](const std::string& text) { interpreter->log(LOG_ERROR, text); });
   const int32_t cacheLimit = CDynamicVariables::instance().getInt("ini.SurfaceCacheSize");
   auto surfaces = std::make_shared<CSurfaceManager>(
       [raw] { return raw->getRenderer()->createSurface(); },

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "config/dynamic_variables.h"
 #include "input/input.h"
 #include "scene/display_changes.h"
+#include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/gdi_renderer.h"
 #include "render/pixel_format.h"
+#include "storage/game_text.h"
 
 namespace {
 constexpr uint32_t kBarColour = 0xFF000000;
@@ -134,6 +137,21 @@ void CDisplaySystem::render() {
   const bool drawnAsNext = !transition_.running();
   if (settled_ && changes == drawnChanges_ && drawnAsNext) return;
   drawnChanges_ = changes;
+  try {
+    compose(drawnAsNext);
+    frameFailed_ = false;
+  } catch (const std::bad_alloc&) {
+    // Whatever the frame could not allocate, the game goes on: the frame
+    // is dropped and the next one is composed in full.
+    settled_ = false;
+    renderer_->setTarget(nullptr);
+    renderer_->setOffscreenState(IGraphicsRenderer::kOffscreenNone);
+    if (!frameFailed_ && problemLog_) problemLog_(gameText(kFrameOutOfMemoryMessage));
+    frameFailed_ = true;
+  }
+}
+
+void CDisplaySystem::compose(bool drawnAsNext) {
   renderer_->prepare();
   // Every frame is composed from black: a layer that moved, was hidden,
   // deleted or clipped leaves nothing of its old place behind, whether or

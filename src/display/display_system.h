@@ -60,8 +60,12 @@ class CDisplaySystem {
   void update();
   // Draws and presents a frame unless nothing changed since a frame that
   // equalled its predecessor: from black, the tree under the screen matrix
-  // and the bars in window pixels.
+  // and the bars in window pixels. A frame that runs out of memory on the
+  // way is not shown: the problem log hears of it once (until a frame is
+  // shown again) and the next frame tries afresh.
   void render();
+  using TProblemLog = std::function<void(const std::string& text)>;
+  void setProblemLog(TProblemLog log) { problemLog_ = std::move(log); }
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
   void resize();
@@ -98,6 +102,8 @@ class CDisplaySystem {
  private:
   void fitToWindow();
   void tileSidePicture();
+  // Composes and presents; the rest of render().
+  void compose(bool drawnAsNext);
 
   platform::CPlatformWindow& window_;
   CInput* input_;
@@ -117,6 +123,9 @@ class CDisplaySystem {
   // frame equalled the one before it.
   uint64_t drawnChanges_ = 0;
   bool settled_ = false;
+  // The last frame ran out of memory (and was said to).
+  bool frameFailed_ = false;
+  TProblemLog problemLog_;
   CTransition transition_;
   std::vector<std::shared_ptr<IDisplayObject>> overlays_;
   TMessageLayerFinder messageLayerFinder_;

@@ -10,3 +10,5 @@ inline constexpr const char* kAnimationNotFoundMessage = "指定されたアニ�
 inline constexpr const char* kRuleNotLoadedMessage = "エクスターナルトランジション用のルール画像が読み込めません。";
 inline constexpr const char* kRuleNotGreyMessage =
     "エクスターナルトランジション用のルール画像のフォーマットがグレースケールではありません。";
+// A frame that ran out of memory while it was drawn or shown.
+inline constexpr const char* kFrameOutOfMemoryMessage = "メモリが足りないため、この画面は描画されませんでした。";

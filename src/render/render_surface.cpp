@@ -11,13 +11,17 @@
 #include <emmintrin.h>
 #endif
 
+#include "geometry/saturate.h"
+#include "render/memory_surface.h"
 #include "render/pixel_format.h"
 #include "render/surface.h"
 
 namespace {
 
-// value * 65536 truncated, pinned to the int range (far outside any image).
+// value * 65536 truncated, pinned to the int range (far outside any image);
+// 0 for a value that is not a number.
 int64_t toFixed(double value) {
+  if (value != value) return 0;
   const double fixed = std::trunc(value * 65536.0);
   constexpr double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
   return static_cast<int64_t>(std::clamp(fixed, -limit, limit));
@@ -132,7 +136,9 @@ CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height) {
     minY = i == 0 ? y : std::min(minY, y);
     maxY = i == 0 ? y : std::max(maxY, y);
   }
-  return {static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX), static_cast<int>(maxY)};
+  // Corners beyond the int range (a huge scale or offset) stay at its ends.
+  const auto edge = [](float value) { return saturatedInt(std::trunc(static_cast<double>(value))); };
+  return {edge(minX), edge(minY), edge(maxX), edge(maxY)};
 }
 
 bool drawsImageDirectly(const CMatrix2D& world, bool hasClip, bool hasMask) {
@@ -146,9 +152,13 @@ bool buildRenderSurface(ISurface& out, const ISurface& image, const ISurface* ma
   if (mask && (!mask->getRow(0) || mask->getFormat() != kPixelFormatGrey || mask->getWidth() != image.getWidth() ||
                mask->getHeight() != image.getHeight()))
     return true;
-  const int width = target.right - target.left + 1;
-  const int height = target.bottom - target.top + 1;
-  if (width <= 0 || height <= 0 || out.create(width, height, image.getFormat(), 0)) return true;
+  // (Edges at the ends of the int range would overflow an int.)
+  const int64_t wide = int64_t{target.right} - target.left + 1;
+  const int64_t tall = int64_t{target.bottom} - target.top + 1;
+  if (wide <= 0 || tall <= 0 || wide > CSurface::kMaxSide || tall > CSurface::kMaxSide) return true;
+  const int width = static_cast<int>(wide);
+  const int height = static_cast<int>(tall);
+  if (out.create(width, height, image.getFormat(), 0)) return true;
 
   // Source pixels outside the image are never read.
   const int left = std::max(source.left, 0);

@@ -213,6 +213,21 @@ void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated)
 
 void CVelmora::execute(const CScriptBlock& written, bool replay) {
   if (written.name().empty()) return;
+  // A command that asks for more memory than there is fails alone, whether
+  // the memory is asked for by its handler or while its parameters are
+  // evaluated and traced.
+  try {
+    executeNamed(written, replay);
+  } catch (const std::bad_alloc&) {
+    try {
+      log(LOG_ERROR, where(written) + "[" + written.name() + "] " + gameText(kOutOfMemoryMessage));
+    } catch (const std::bad_alloc&) {
+      // Not even the message fits: the game goes on without it.
+    }
+  }
+}
+
+void CVelmora::executeNamed(const CScriptBlock& written, bool replay) {
   IScriptBridge& bridge = services().bridge();
   const bool filtered = !replay && written.line() != -1 && bridge.hasTagFilter();
   // Commands run on a copy with their parameters evaluated; a command with
@@ -241,12 +256,7 @@ void CVelmora::execute(const CScriptBlock& written, bool replay) {
   }
 
   if (const CModuleHost::THandler* handler = modules_.findCommand(block.name())) {
-    // A command that asks for more memory than there is fails alone.
-    try {
-      (*handler)(*this, block, replay);
-    } catch (const std::bad_alloc&) {
-      log(LOG_ERROR, where(block) + "[" + block.name() + "] " + gameText(kOutOfMemoryMessage));
-    }
+    (*handler)(*this, block, replay);
     return;
   }
   if (callStackFull(block)) return;

@@ -205,6 +205,9 @@ class CVelmora final : public IEngine {
   void registerCommands();
   void trace(const CScriptBlock& written, const CScriptBlock& evaluated);
   bool callMacro(const CScriptBlock& block);
+  // execute() once the command has a name: its parameters, trace, filter
+  // and handler.
+  void executeNamed(const CScriptBlock& written, bool replay);
   void trackAlreadyRead(const std::string& file, int32_t index, const CScriptBlock& block);
   // Asked every so many commands of one frame: reports a frame that never
   // waits and tells whether a quit came from outside meanwhile.

@@ -27,8 +27,15 @@ class CFont {
                     bool monochrome) = 0;
   // The glyph of `code` (a double-byte code in Shift_JIS, UTF-16 in UTF-8),
   // with its place clamped into the cell and the advance and cell grown to
-  // hold the bitmap. True when the font cannot produce it.
+  // hold the bitmap. True when the font cannot produce it, or when its cell
+  // would be wider or taller than kLargestGlyphSide (said through
+  // glyphRefused).
   bool glyph(std::uint16_t code, CGlyphBitmap& out);
+
+  // No size draws a glyph this large: a cell beyond it comes from a
+  // damaged or hostile font, and painting it (with its shadow, outline and
+  // atlas page) would cost far more memory than text ever needs.
+  static constexpr int kLargestGlyphSide = 1024;
 
   std::uint8_t size() const { return size_; }
   int strikeoutSize() const { return strikeoutSize_; }
@@ -40,6 +47,8 @@ class CFont {
 
  protected:
   virtual bool rasterise(std::uint16_t code, CGlyphBitmap& out) = 0;
+  // A glyph too large to draw was refused; why, for the font's log.
+  virtual void glyphRefused(std::uint16_t /*code*/, const std::string& /*why*/) {}
   // Codes that stand for a space: 32, and the full-width space (0x3000;
   // 0x8140 in Shift_JIS).
   bool isFullWidthSpace(std::uint16_t code) const { return code == 0x3000 || (encoding_ == 0 && code == 0x8140); }

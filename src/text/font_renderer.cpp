@@ -32,6 +32,8 @@ struct CGlyphStore {
   std::unordered_map<CGlyphKey, CFontRenderer::CClippedSurface, CGlyphKeyHash> glyphs;
   std::map<int, std::unique_ptr<CFontRenderer::CAtlas>> atlases;
   std::unordered_map<std::string, std::uint32_t> faces;
+  // The bytes of the atlases' pages.
+  std::int64_t pageBytes = 0;
 };
 
 CGlyphStore& store() {
@@ -50,6 +52,7 @@ bool CFontRenderer::CAtlas::newPage(int width, int height) {
   page->clear();
   page->unlock();
   page_ = std::move(page);
+  bytes_ += std::int64_t{width} * height * 4;
   x_ = y_ = rowHeight_ = 0;
   return true;
 }
@@ -61,6 +64,7 @@ CFontRenderer::CClippedSurface CFontRenderer::CAtlas::allocate(int width, int he
     // A page of its own: the shared page stays as it is.
     CAtlas own(factory_);
     if (!own.newPage(width, height)) return place;
+    bytes_ += own.bytes_;
     place.surface = own.page_;
     place.rect = CRect(0, 0, width, height);
     return place;
@@ -153,9 +157,18 @@ CFontRenderer::CClippedSurface CFontRenderer::glyphSurface(std::uint16_t code, s
   const int grow = (paint.shadow ? 1 : 0) + (paint.outline ? 2 : 0);
   const int width = glyph.advance + grow, height = glyph.cellHeight + grow;
 
+  if (shared.pageBytes >= kGlyphCacheBytes) {
+    // Many glyphs (or large ones) were painted: start again rather than
+    // hold all of them for good.
+    shared.glyphs.clear();
+    shared.atlases.clear();
+    shared.pageBytes = 0;
+  }
   auto& atlas = shared.atlases[size_ / 8];
   if (!atlas) atlas = std::make_unique<CAtlas>(factory_);
+  const std::int64_t before = atlas->bytes();
   CClippedSurface place = atlas->allocate(width, height);
+  shared.pageBytes += atlas->bytes() - before;
   if (place.empty()) return {};
   if (!isBlank(code) || paint.underline || paint.strikeout) {
     place.surface->lock();

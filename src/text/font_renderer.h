@@ -2,8 +2,10 @@
 // Turns a character under a face, size and style into a small image inside
 // a shared 512 x 512 atlas page. The renderer holds its candidate fonts in
 // the order they are tried; the first that opens the face serves it. Every
-// distinct glyph (face, colours, size, style, code) is painted once per
-// process and then served from the glyph cache. Main thread only.
+// distinct glyph (face, colours, size, style, code) is painted once and
+// then served from the glyph cache, until the cache's pages reach
+// kGlyphCacheBytes: then it starts again empty (what is shown keeps its
+// own copies). Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,8 @@ class CFontRenderer {
   static constexpr std::uint32_t kOutline = 0x20;
   static constexpr std::uint32_t kMonochrome = 0x40;
 
+  static constexpr std::int64_t kGlyphCacheBytes = std::int64_t{64} << 20;
+
   // A glyph's rectangle in its page; no surface for a glyph that draws
   // nothing.
   class CClippedSurface {
@@ -51,11 +55,14 @@ class CFontRenderer {
     // A transparent width x height place; an empty result when no page can
     // be made. A glyph larger than a page gets a page of its own size.
     CClippedSurface allocate(int width, int height);
+    // The bytes of every page this atlas made (own pages included).
+    std::int64_t bytes() const { return bytes_; }
 
    private:
     bool newPage(int width, int height);
 
     TSurfaceFactory factory_;
+    std::int64_t bytes_ = 0;
     std::shared_ptr<ISurface> page_;
     int x_ = 0, y_ = 0, rowHeight_ = 0;
   };

@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "geometry/saturate.h"
 #include "platform/code_page.h"
 #include "platform/shared_library.h"
 
@@ -197,7 +198,7 @@ bool CFreeTypeFace::render(std::uint32_t unicode, bool monochrome, CGlyphBitmap&
   out.advance = static_cast<int>(slot->advance.x >> 6);
   out.cellHeight = size_;
   out.left = slot->bitmap_left;
-  out.top = ascent_ - slot->bitmap_top;
+  out.top = saturatedInt(std::int64_t{ascent_} - slot->bitmap_top);
   out.width = static_cast<int>(bitmap.width);
   out.rows = static_cast<int>(bitmap.rows);
   out.bytesPerPixel = 1;

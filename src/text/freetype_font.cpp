@@ -57,3 +57,7 @@ bool CFreeTypeFont::rasterise(std::uint16_t code, CGlyphBitmap& out) {
   if (unicode == 0 || (!face_.hasGlyph(unicode) && unicode != 32)) return true;
   return face_.render(unicode, false, out);
 }
+
+void CFreeTypeFont::glyphRefused(std::uint16_t code, const std::string& why) {
+  reportFontFile(log_, name_, "glyph " + std::to_string(code) + ": " + why);
+}

@@ -22,6 +22,7 @@ class CFreeTypeFont : public CFont {
 
  protected:
   bool rasterise(std::uint16_t code, CGlyphBitmap& out) override;
+  void glyphRefused(std::uint16_t code, const std::string& why) override;
 
  private:
   std::shared_ptr<CFileFactory> files_;

@@ -1,5 +1,6 @@
 #include "text/glyph_layers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -33,16 +34,35 @@ std::shared_ptr<ISurface> copyGlyph(IGraphicsRenderer& renderer, const CFontRend
 }  // namespace
 
 CTextLayer::TLayerFactory makeGlyphLayerFactory(std::shared_ptr<IGraphicsRenderer> renderer) {
-  auto pictures = std::make_shared<std::map<TGlyphKey, std::shared_ptr<ISurface>>>();
-  return [renderer, pictures](const CFontRenderer::CClippedSurface& glyph) -> std::shared_ptr<ILayer> {
+  // The copy of a glyph lives while a character shows it; the page it came
+  // from is remembered, so that a new page made where an old one was freed
+  // never serves the old one's copies.
+  struct CCopy {
+    std::weak_ptr<ISurface> page;
+    std::weak_ptr<ISurface> picture;
+  };
+  struct CCopies {
+    std::map<TGlyphKey, CCopy> byPlace;
+    std::size_t pruneAt = 1024;
+  };
+  auto copies = std::make_shared<CCopies>();
+  return [renderer, copies](const CFontRenderer::CClippedSurface& glyph) -> std::shared_ptr<ILayer> {
     if (glyph.empty()) return nullptr;
     const TGlyphKey key{glyph.surface.get(), glyph.rect.getX(), glyph.rect.getY(), glyph.rect.getWidth(),
                         glyph.rect.getHeight()};
-    auto found = pictures->find(key);
-    if (found == pictures->end()) found = pictures->emplace(key, copyGlyph(*renderer, glyph)).first;
-    if (!found->second) return nullptr;
+    CCopy& copy = copies->byPlace[key];
+    std::shared_ptr<ISurface> picture = copy.page.expired() ? nullptr : copy.picture.lock();
+    if (!picture) {
+      picture = copyGlyph(*renderer, glyph);
+      if (!picture) return nullptr;
+      copy = CCopy{glyph.surface, picture};
+    }
+    if (copies->byPlace.size() >= copies->pruneAt) {
+      std::erase_if(copies->byPlace, [](const auto& entry) { return entry.second.picture.expired(); });
+      copies->pruneAt = std::max<std::size_t>(1024, 2 * copies->byPlace.size());
+    }
     std::shared_ptr<ILayer> layer = renderer->createLayer();
-    layer->setImage(found->second);
+    layer->setImage(picture);
     return layer;
   };
 }

@@ -64,20 +64,21 @@ void compositeOver(std::uint8_t* p, CColour c, int cover) {
 }
 
 // Rows [row, row + thickness) across the whole width, stopping at the
-// first row outside the rectangle.
+// first row outside the rectangle. (A font's line metrics may be any
+// number: the sums are taken wide.)
 template <typename F>
-void lineRows(CTarget& t, int row, int thickness, F paintRow) {
-  for (int k = 0; k < thickness; ++k) {
-    const int j = row + k;
+void lineRows(CTarget& t, std::int64_t row, std::int64_t thickness, F paintRow) {
+  for (std::int64_t k = 0; k < thickness; ++k) {
+    const std::int64_t j = row + k;
     if (j < 0 || j >= t.height()) break;
-    paintRow(j);
+    paintRow(static_cast<int>(j));
   }
 }
 
 template <typename F>
 void eachLine(const CGlyphPaint& paint, int offset, F paintLine) {
-  if (paint.underline) paintLine(paint.underlineRow + offset, paint.underlineSize);
-  if (paint.strikeout) paintLine(paint.strikeoutRow + offset, paint.strikeoutSize);
+  if (paint.underline) paintLine(std::int64_t{paint.underlineRow} + offset, std::int64_t{paint.underlineSize});
+  if (paint.strikeout) paintLine(std::int64_t{paint.strikeoutRow} + offset, std::int64_t{paint.strikeoutSize});
 }
 
 void paintMonochrome(CTarget& t, const CGlyphBitmap& g, const CGlyphPaint& paint, int o) {
@@ -92,7 +93,7 @@ void paintMonochrome(CTarget& t, const CGlyphBitmap& g, const CGlyphPaint& paint
               if (t.inside(dx + i + bi, dy + j + bj)) set(t.at(dx + i + bi, dy + j + bj), c, 255);
         }
     }
-    eachLine(paint, dy - g.top, [&](int row, int thickness) {
+    eachLine(paint, dy - g.top, [&](std::int64_t row, std::int64_t thickness) {
       lineRows(t, row, thickness + block - 1, [&](int j) {
         for (int i = 0; i < t.width(); ++i) set(t.at(i, j), c, 255);
       });
@@ -127,7 +128,7 @@ void paintGlyph(ISurface& surface, int x, int y, int width, int height, const CG
             set(p, glyphColour, coverage(g, i, j));
         }
     }
-    eachLine(paint, 0, [&](int row, int thickness) {
+    eachLine(paint, 0, [&](std::int64_t row, std::int64_t thickness) {
       lineRows(t, row, thickness, [&](int j) {
         for (int i = 0; i < t.width(); ++i) set(t.at(i, j), glyphColour, 255);
       });
@@ -143,7 +144,7 @@ void paintGlyph(ISurface& surface, int x, int y, int width, int height, const CG
         for (int i = 0; i < g.width; ++i)
           if (t.inside(d + g.left + i, d + g.top + j)) paintOntoEmpty(t.at(d + g.left + i, d + g.top + j), c, coverage(g, i, j));
     }
-    eachLine(paint, d, [&](int row, int thickness) {
+    eachLine(paint, d, [&](std::int64_t row, std::int64_t thickness) {
       lineRows(t, row, thickness, [&](int j) {
         for (int i = 0; i < t.width(); ++i) paintOntoEmpty(t.at(i, j), c, 255);
       });
@@ -166,7 +167,7 @@ void paintGlyph(ISurface& surface, int x, int y, int width, int height, const CG
             for (int bi = 0; bi < 3; ++bi) mark(g.left + i + bi, g.top + j + bj, c);
         }
     }
-    eachLine(paint, 0, [&](int row, int thickness) {
+    eachLine(paint, 0, [&](std::int64_t row, std::int64_t thickness) {
       lineRows(t, row, thickness + 2, [&](int j) {
         for (int i = 0; i < t.width(); ++i) mark(i, j, 255);
       });
@@ -190,7 +191,7 @@ void paintGlyph(ISurface& surface, int x, int y, int width, int height, const CG
         if (t.inside(o + g.left + i, o + g.top + j))
           compositeOver(t.at(o + g.left + i, o + g.top + j), sourceColour(g, i, j, glyphColour), coverage(g, i, j));
   }
-  eachLine(paint, o, [&](int row, int thickness) {
+  eachLine(paint, o, [&](std::int64_t row, std::int64_t thickness) {
     lineRows(t, row, thickness, [&](int j) {
       for (int i = 0; i < t.width(); ++i) set(t.at(i, j), glyphColour, 255);
     });

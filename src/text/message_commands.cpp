@@ -39,6 +39,7 @@ Keep closeRuby(IInterpreter& e, CTextService& text, const CScriptBlock& block) {
     e.log(LOG_ERROR, tagPlace(e, block) + gameText(kRubyUnmatched));
     return Keep::Nothing;
   }
+  const CTextService::CFontPlace fontsAt = text.fontsUsedAt(block);
   CTextLayer* layer = text.currentLayer();
   const int result = layer ? layer->addUnit(group.base, group.ruby) : 0;
   if (result == CTextLayer::kTooWide) {

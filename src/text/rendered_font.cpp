@@ -1,6 +1,7 @@
 #include "text/rendered_font.h"
 
 #include "config/ini.h"
+#include "render/image_problem.h"
 #include "storage/whole_file.h"
 #include "text/rendered_font_file.h"
 
@@ -52,7 +53,17 @@ bool CRenderedFont::rasterise(std::uint16_t code, CGlyphBitmap& out) {
     }
     return true;
   }
-  if (loaders_->load(&work_, file) || work_.getWidth() <= 0 || work_.getHeight() <= 0) return true;
+  {
+    // A record is decoded only when its picture is of a size a glyph may
+    // be: a huge one is refused from its header.
+    const CPictureLimit limit(std::int64_t{kLargestGlyphSide} * kLargestGlyphSide * 4);
+    if (loaders_->load(&work_, file)) {
+      const std::string problem = takeImageProblem();
+      if (!problem.empty()) glyphRefused(code, problem);
+      return true;
+    }
+  }
+  if (work_.getWidth() <= 0 || work_.getHeight() <= 0) return true;
   // The decoded image decides how its pixels are read: a colour record in a
   // coverage font (or the other way round) is still read correctly.
   out.bytesPerPixel = work_.getBytesPerPixel();
@@ -61,4 +72,8 @@ bool CRenderedFont::rasterise(std::uint16_t code, CGlyphBitmap& out) {
   out.cellHeight = out.rows = work_.getHeight();
   out.pitch = work_.getPitch();
   return false;
+}
+
+void CRenderedFont::glyphRefused(std::uint16_t code, const std::string& why) {
+  reportFontFile(log_, name_, "glyph " + std::to_string(code) + ": " + why);
 }

@@ -23,6 +23,7 @@ class CRenderedFont : public CFont {
 
  protected:
   bool rasterise(std::uint16_t code, CGlyphBitmap& out) override;
+  void glyphRefused(std::uint16_t code, const std::string& why) override;
 
  private:
   std::shared_ptr<IImageLoader> loaders_;

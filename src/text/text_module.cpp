@@ -22,13 +22,14 @@ namespace {
 
 // Message layers over the engine's display.
 std::unique_ptr<CMessageLayers> makeMessageLayers(const std::shared_ptr<CDisplaySystem>& display,
-                                                  IInterpreter& interpreter) {
+                                                  IInterpreter& interpreter,
+                                                  const std::shared_ptr<std::string>& fontPlace) {
   CFontSources sources;
   sources.files = std::make_shared<CFileFactory>();
   sources.loaders = makeEngineImageLoaders();
   sources.pages = [] { return std::make_shared<CSurface>(); };
   IInterpreter* raw = &interpreter;
-  sources.log = [raw](const std::string& text) { raw->log(LOG_ERROR, text); };
+  sources.log = [raw, fontPlace](const std::string& text) { raw->log(LOG_ERROR, *fontPlace + text); };
   CTextLayer::TLayerFactory factory = makeGlyphLayerFactory(display->getRenderer());
   auto create = [sources, factory, raw]() {
     return std::make_shared<CTextLayer>(makeFontRenderer(sources, raw->encoding()), factory, raw->encoding());
@@ -41,10 +42,12 @@ bool install(CModuleHost& host, const CModuleContext& /*context*/) {
   const std::shared_ptr<CDisplaySystem> display = services.share<CDisplaySystem>();
   auto fonts = std::make_shared<CFontState>();
   fonts->reset(host.interpreter().encoding());
+  auto fontPlace = std::make_shared<std::string>();
   auto text = std::make_shared<CTextService>(fonts, host.interpreter(), services,
-                                             makeMessageLayers(display, host.interpreter()),
+                                             makeMessageLayers(display, host.interpreter(), fontPlace),
                                              services.find<CEffectLists>());
   host.keepRecords(ReplayRecord::Page, [raw = text.get()](const CArguments& command) { raw->keepWithPage(command.block()); });
+  text->setFontPlace(fontPlace);
   registerFontCommands(host, text);
   registerMessageCommands(host, text);
   display->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {

@@ -53,7 +53,12 @@ void CTextService::overflow(const CScriptBlock& block, const CScriptBlock& retry
                         CScriptBlock("rp", TScriptParameters{}, block.line()), retry});
 }
 
+CTextService::CFontPlace CTextService::fontsUsedAt(const CScriptBlock& block) {
+  return CFontPlace(*fontPlace_, interpreter_.where(block));
+}
+
 Keep CTextService::print(const CScriptBlock& block, bool replay) {
+  const CFontPlace fontsAt = fontsUsedAt(block);
   const std::string data = block.get("data");
   if (ruby_.open) {
     ruby_.base += data;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "display/effect_lists.h"
 #include "script/engine_services.h"
@@ -84,6 +85,23 @@ class CTextService : public ITextService, public IStateParticipant {
   std::map<std::string, CGlyphInfo>& glyphs() { return glyphs_; }
   std::set<std::string>& hideWindows() { return hideWindows_; }
   CRubyGroup& ruby() { return ruby_; }
+
+  // While it lives, a font problem (a damaged font file, a face that is
+  // not there) is reported at the place of the command that made the text.
+  class CFontPlace {
+   public:
+    CFontPlace(std::string& place, std::string at) : place_(place), saved_(std::exchange(place, std::move(at))) {}
+    ~CFontPlace() { place_ = std::move(saved_); }
+    CFontPlace(const CFontPlace&) = delete;
+    CFontPlace& operator=(const CFontPlace&) = delete;
+
+   private:
+    std::string& place_;
+    std::string saved_;
+  };
+  [[nodiscard]] CFontPlace fontsUsedAt(const CScriptBlock& block);
+  // The place the fonts' log puts before what it says ("file(line): ").
+  void setFontPlace(std::shared_ptr<std::string> place) { fontPlace_ = std::move(place); }
   // The names chgmsg pushed.
   std::deque<std::string>& layerStack() { return layerStack_; }
   // Clears the current layer's page, with its disappearance effects unless
@@ -104,6 +122,7 @@ class CTextService : public ITextService, public IStateParticipant {
   void overflow(const CScriptBlock& block, const CScriptBlock& retry, const std::string& rest);
 
  private:
+  std::shared_ptr<std::string> fontPlace_ = std::make_shared<std::string>();
   const std::vector<CTweenInfo>* effectList(const char* type);
 
   CDisplaySystem* displaySystem() const;

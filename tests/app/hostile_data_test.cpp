@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "render/png_writer.h"
 #include "render/psd_builder.h"
 #include "storage/archive_bytes.h"
+#include "support/png_decode.h"
 #include "support/real_fixtures.h"
 #include "support/run_velmora.h"
 #include "support/temp_folder.h"
@@ -175,6 +177,70 @@ std::string packedPsd(std::uint32_t width, std::uint32_t height, int rowBytes, s
   psd.bytes.resize(psd.bytes.size() + rows, 0);
   return std::string(psd.bytes.begin(), psd.bytes.end());
 }
+
+// A side x side PNG of one opaque colour.
+std::string solidPng(const TempFolder& folder, int side) {
+  const std::vector<uint32_t> pixels(static_cast<size_t>(side) * side, 0xFF20C040u);
+  const std::string path = (folder.path() / "solid.png").string();
+  if (writePng(path, pixels.data(), side, side, side * 4, true)) return {};
+  return slurpFile(path);
+}
+
+// A version 3 UTF-8 colour .rft whose glyphs of codes [first, first +
+// count) all share one record.
+std::string colourRft(uint32_t first, uint32_t count, const std::string& record) {
+  // Codes 0, 0x21-0x7E, 0x80-0xD7FF and 0xE000-0xFFFF, one entry each.
+  const auto index = [](uint32_t code) { return code == 0 ? 0u : code < 0x80 ? code - 0x20 : code - 0x80 + 95; };
+  const std::string header = "[FONT]\nCHARSET=UTF-8\nCOLOR_32=1\n";
+  std::string rft = "rft3" + std::string(8 * (1 + 94 + (0xD800 - 0x80) + 0x2000), '\0');
+  const auto entry = [&rft](uint32_t at, size_t offset, size_t size) {
+    putLe(rft, 4 + 8 * at, static_cast<uint32_t>(offset), 4);
+    putLe(rft, 8 + 8 * at, static_cast<uint32_t>(size), 4);
+  };
+  entry(index(0), rft.size(), header.size());
+  rft += header;
+  for (uint32_t code = first; code < first + count; ++code) entry(index(code), rft.size(), record.size());
+  return rft + record;
+}
+
+// The text of the UTF-8 characters of codes [first, first + count), each
+// after `before`.
+std::string characters(uint32_t first, uint32_t count, const std::string& before) {
+  std::string text;
+  for (uint32_t code = first; code < first + count; ++code) {
+    text += before;
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return text;
+}
+
+// A game of `layers` overlapping layers under the pointer, each with a
+// click handler that lets the click through: even ones jump to a label
+// that deletes a layer, odd ones delete their own layer. One click at
+// frame 40.
+std::string clickThroughGame(const TempFolder& game, int layers) {
+  game.write("system.ini", kProblemsOnly + "WIDTH=64\nHEIGHT=48\n");
+  std::string script = "[lyc id=0 color=000000 width=64 height=48]\n";
+  for (int i = 0; i < layers; ++i) {
+    const std::string id = "l" + std::to_string(i);
+    script += "[lyc id=" + id + " color=FF0000 width=32 height=32]\n[setonclick id=" + id +
+              (i % 2 ? " handler=lydel" : " label=clicked") + " penetration=1]\n";
+  }
+  game.write("main.iet", script + "[flip]\n[stop]\n*clicked\n[lydel id=l0]\n[nosuchcommand]\n[stop]\n");
+  game.write("input.txt", "40 click 10 10\n");
+  return "--input " + (game.path() / "input.txt").string() + " " + game.str();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer watches the resident memory, not the address space:
+// the large frame is drawn there.
+const std::vector<std::string> kLargeFrameSaid = {"var data=\"later\""};
+#else
+const std::vector<std::string> kLargeFrameSaid = {"メモリが足りないため、この画面は描画されませんでした。",
+                                                  "var data=\"later\""};
+#endif
 
 // A traced game (with `ini` added to its system.ini) that shows the picture
 // `file` holding `bytes` with lyc, then goes on.
@@ -612,8 +678,9 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0,
-       {"font file \"bad.ttf\": FreeType does not read it as a font", "font file \"F_16.rft\": neither its header",
-        "system font \"" + std::string(64, 'L') + "...\" not found"},
+       {"main.iet(3): font file \"bad.ttf\": FreeType does not read it as a font",
+        "main.iet(5): font file \"F_16.rft\": neither its header",
+        "main.iet(7): system font \"" + std::string(64, 'L') + "...\" not found"},
        {}},
       // The buffers of the sounds playing at once have a ceiling: the
       // effects past it are refused, said once.
@@ -627,6 +694,61 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"[seplay file=\"second.wav\"] 再生中の音のバッファが上限に達している", "[nosuchcommand]"}, {}, 900},
+      // The frame of a screen this large needs more memory than the limit
+      // leaves: it is not shown, said once, and the game goes on.
+      {"a frame that runs out of memory",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced + "WIDTH=8000\nHEIGHT=8000\n");
+         game.write("main.iet", "[lyc id=1 color=FF0000 width=100 height=100]\n[flip]\n[wait time=100]\n"
+                                "[var name=f.a data=later]\n");
+         return std::string();
+       },
+       "velmora", 0, kLargeFrameSaid, {}},
+      {"5000 message layers showing text",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         std::string script = "[&linetag allow=0]\n";
+         for (int i = 0; i < 5000; ++i) {
+           script += "[chgmsg id=m" + std::to_string(i) + " layered=1]\n[font size=16 width=100 height=40]\nHi\n[/chgmsg]\n";
+         }
+         game.write("main.iet", script + "[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0, {"[nosuchcommand]"}, {}},
+      {"one click through 10000 layers whose handlers jump or delete",
+       [](const TempFolder& game) { return clickThroughGame(game, 10000); }, "velmora", 0, {"main.iet(20006): [nosuchcommand]"},
+       {}, 60},
+      // Each glyph is shown alone on its page: what is painted is held
+      // while it is shown, and the glyph cache has a ceiling, so the last
+      // glyph is still drawn.
+      {"3000 colour glyphs of the largest size, one page each",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("C_255.rft", colourRft(0x4E00, 3000, solidPng(game, 255)));
+         game.write("main.iet", "[&linetag allow=0]\n[font face=C size=255 width=640 height=480]\n" +
+                                    characters(0x4E00, 3000, "[rp]") + "\n[nosuchcommand]\n[stop]\n");
+         return "--snapshot 190:" + (game.path() / "last.png").string() + " " + game.str();
+       },
+       "velmora", 0, {"main.iet(4): [nosuchcommand]"}, {"font file"}, 200, "",
+       [](const TempFolder& game) {
+         const DecodedPng shown = decodePng(game.path() / "last.png");
+         ASSERT_FALSE(shown.failed);
+         int glyph = 0;
+         for (int y = 0; y < shown.height; ++y)
+           for (int x = 0; x < shown.width; ++x) glyph += isNearColour(shown, x, y, 0x20C040);
+         EXPECT_GE(glyph, 255 * 255 / 2);
+       }},
+      {"a colour glyph declaring 8000 x 8000, with a shadow and an outline",
+       [](const TempFolder& game) {
+         game.write("system.ini", kProblemsOnly);
+         game.write("B_64.rft", colourRft(0x4E00, 1, pngDeclaring(8000)));
+         game.write("main.iet", "[&linetag allow=0]\n[font face=B size=64 style=outline_shadow width=640 height=480]\n" +
+                                    characters(0x4E00, 1, "") + "\n[nosuchcommand]\n");
+         return std::string();
+       },
+       "velmora", 0,
+       {"main.iet(3): font file \"B_64.rft\": glyph 19968: PNG picture of 8000 x 8000 refused", "[nosuchcommand]"},
+       {}},
       {"VELMORA_SOUND_CAPTURE naming a folder",
        [](const TempFolder& game) {
          game.write("system.ini", kTraced);

@@ -45,6 +45,8 @@ TEST(RenderSurface, BoundsAreThoseOfThePixelCentresTruncated) {
       {CMatrix2D(1, 0, -3.0f, 0, 1, 0), {-2, 0, 6, 4}},  // -2.5 truncates towards zero
       {quarterTurn(5), {0, 0, 4, 9}},
       {CMatrix2D(2, 0, 0, 0, 2, 0), {1, 1, 19, 9}},
+      // Corners beyond the int range stay at its ends.
+      {CMatrix2D(1e9f, 0, 0, 0, -1e9f, 0), {500000000, -2147483647 - 1, 2147483647, -500000000}},
   };
   for (const Row& row : rows) {
     const CTargetRect r = mapImageBounds(row.world, 10, 5);
@@ -160,6 +162,11 @@ TEST(RenderSurface, RefusesWhatItCannotReadSafely) {
   EXPECT_TRUE(buildRenderSurface(out, empty, nullptr, {0, 0, 3, 3}, CMatrix2D(), {0, 0, 3, 3}, true));
   EXPECT_TRUE(buildRenderSurface(out, image, &smallMask, {0, 0, 3, 3}, CMatrix2D(), {0, 0, 3, 3}, true));
   EXPECT_TRUE(buildRenderSurface(out, image, nullptr, {0, 0, 3, 3}, CMatrix2D(), {0, 0, -1, 3}, true));
+  // Edges at the ends of the int range: no surface that wide, no overflow.
+  EXPECT_TRUE(buildRenderSurface(out, image, nullptr, {0, 0, 3, 3}, CMatrix2D(),
+                                 {-2147483647 - 1, 0, 2147483647, 3}, true));
+  EXPECT_TRUE(buildRenderSurface(out, image, nullptr, {0, 0, 3, 3}, CMatrix2D(),
+                                 {0, 2147483647, 3, -2147483647 - 1}, true));
   // A source rectangle larger than the image reads only the image.
   ASSERT_FALSE(buildRenderSurface(out, image, nullptr, {-5, -5, 100, 100}, CMatrix2D(), {0, 0, 1, 1}, true));
 }
