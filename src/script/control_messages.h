@@ -11,3 +11,4 @@ inline constexpr const char* kCallTooDeepMessage = "呼び出しの入れ子が�
 inline constexpr const char* kUnknownCommandMessage = "未知のタグ、または未定義のマクロです。";
 // A command whose memory could not be allocated: it is skipped.
 inline constexpr const char* kOutOfMemoryMessage = "メモリが足りないため、このタグは実行されませんでした。";
+inline constexpr const char* kFrameWorkOutOfMemoryMessage = "メモリが足りないため、このフレームの処理の一部が行われませんでした。";

@@ -23,7 +23,9 @@ class CFrameParticipants {
   using TStep = std::function<void(uint32_t time)>;
 
   void add(FramePhase phase, TStep step);
-  void run(uint32_t time) const;
+  // Runs every step in phase order; a step that runs out of memory is cut
+  // short alone (outOfMemory is told) and the next one runs.
+  void run(uint32_t time, const std::function<void()>& outOfMemory = {}) const;
   bool empty() const { return steps_.empty(); }
 
  private:

@@ -33,7 +33,20 @@ using Role = CVelmoraKeyConfig::Role;
 void CVelmora::frameStep(uint32_t time) {
   frameTime_ = time;
   commandsThisFrame_ = 0;
-  modules_.frameParticipants().run(time);
+  // Per-frame work that runs out of memory is said once until a frame
+  // runs whole again; the game goes on.
+  bool cut = false;
+  modules_.frameParticipants().run(time, [this, &cut] {
+    cut = true;
+    if (frameWorkCut_) return;
+    frameWorkCut_ = true;
+    try {
+      log(LOG_ERROR, gameText(kFrameWorkOutOfMemoryMessage));
+    } catch (const std::bad_alloc&) {
+      // Not even the message fits.
+    }
+  });
+  if (!cut) frameWorkCut_ = false;
   runHandlerCalls();
   modeKeys();
   ITextService& text = services().text();

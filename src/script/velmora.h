@@ -234,6 +234,8 @@ class CVelmora final : public IEngine {
   // kept so that their storage is reused from command to command.
   std::vector<std::unique_ptr<CScriptBlock>> evaluated_;
   size_t executeDepth_ = 0;
+  // Per-frame work was cut short for memory, and said so.
+  bool frameWorkCut_ = false;
   std::unique_ptr<CVelmoraKeyConfig> keyConfig_;
   CVelmoraVariables variables_;
   std::mt19937 random_;

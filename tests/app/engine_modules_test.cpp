@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "timing/timing_module.h"
 #include "platform/messages.h"
 #include "script/engine.h"
+#include "script/module_host.h"
+#include "script/velmora_variables.h"
+#include "storage/game_text.h"
 #include "sound/sound_module.h"
 #include "support/built_engine.h"
 #include "text/text_module.h"
@@ -57,6 +61,26 @@ TEST_F(EngineListeners, LogLinesReachTheirListenerAsWritten) {
   start();
   EXPECT_NE(log_.find("main.iet(1): [nosuchcommand]"), std::string::npos) << log_;
   EXPECT_EQ(log_.back(), '\n');
+}
+
+// Per-frame work that runs out of memory is cut short alone: the steps
+// after it run, the game goes on, and it is said once while it lasts.
+TEST_F(EngineListeners, AFrameStepThatRunsOutOfMemoryIsCutShortAlone) {
+  CDynamicVariables::instance().setInt("ini.DebugMode", 2);
+  CDynamicVariables::instance().setInt("ini.DebugLevel", 1);
+  game_.write("main.iet", "[wait time=40][var name=f.after data=1][stop]\n");
+  IEngine& engine = start();
+  int failing = 3, later = 0;
+  engine.modules().frameParticipants().add(FramePhase::Display, [&failing](uint32_t) {
+    if (failing > 0 && failing--) throw std::bad_alloc();
+  });
+  engine.modules().frameParticipants().add(FramePhase::ScriptHandler, [&later](uint32_t) { ++later; });
+  for (uint32_t time = 16; time <= 96; time += 16) engine.frameStep(time);
+  EXPECT_EQ(later, 6);
+  EXPECT_EQ(engine.modules().interpreter().variables().getString("f.after"), "1");
+  const std::string message = gameText("メモリが足りないため、このフレームの処理");
+  ASSERT_NE(log_.find(message), std::string::npos) << log_;
+  EXPECT_EQ(log_.find(message, log_.find(message) + 1), std::string::npos) << log_;
 }
 
 }  // namespace
