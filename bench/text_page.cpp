@@ -29,6 +29,7 @@
 #include "text/engine_fonts.h"
 #include "text/glyph_layers.h"
 #include "text/text_layer.h"
+#include "timing/tween_registry.h"
 
 namespace {
 
@@ -151,20 +152,21 @@ double frames(benchmark::State& state, bool appearing) {
   d.system.addOverlay(layer);
   const CEffectLists::TList effects = characterFadeIn(30, 100);
   std::uint32_t now = 1000;
-  layer->startAppearance(appearing ? &effects : nullptr, now);
+  layer->startAppearance(appearing ? &effects : nullptr);
   d.system.update();
   d.system.render();
   double seconds = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
     now += 16;
+    CTweenRegistry::instance().update(now);
     layer->advanceTime(now);
     if (appearing && layer->appearanceFinished()) {
       state.PauseTiming();
       layer = layOut(page);
       d.system.removeOverlay(d.system.overlays().back());
       d.system.addOverlay(layer);
-      layer->startAppearance(&effects, now);
+      layer->startAppearance(&effects);
       state.ResumeTiming();
     }
     d.system.update();

@@ -80,7 +80,8 @@ void CTextService::print(const CScriptBlock& block, bool replay) {
 void CTextService::startAppearance(bool skipping) {
   CTextLayer* layer = currentLayer();
   if (!layer) return;
-  layer->startAppearance(skipping ? nullptr : effectList("in"), now_);
+  layer->setRandom(&interpreter_.random());
+  layer->startAppearance(skipping ? nullptr : effectList("in"));
   if (skipping) layer->finishAppearance();
 }
 
@@ -96,7 +97,6 @@ void CTextService::completeAppearance() {
 }
 
 void CTextService::advanceTime(std::uint32_t now) {
-  now_ = now;
   if (!layers_) return;
   for (const auto& [name, entry] : layers_->entries()) entry.layer->advanceTime(now);
 }
@@ -121,7 +121,7 @@ void CTextService::showClickGlyph() {
   if (info.homing) {
     if (CTextLayer* layer = currentLayer()) {
       const CPoint offset = beforePage ? info.pageOffset : info.offset;
-      const CPoint at = layer->glyphPosition(glyph->getWidth());
+      const CPoint at = layer->glyphPosition(glyph->getWidth(), glyph->getHeight());
       glyph->setX(layer->getX() + at.getX() + offset.getX());
       glyph->setY(layer->getY() + at.getY() + offset.getY());
     }
@@ -141,8 +141,8 @@ const CEffectLists::TList* CTextService::effectList(const char* type) {
 
 void CTextService::playShowEffect(bool show) {
   if (CTextLayer* layer = currentLayer()) {
-    layer->finishAppearance();
-    layer->fadeWhole(show, effectList(show ? "show" : "hide"), now_);
+    layer->setRandom(&interpreter_.random());
+    layer->showWhole(show, effectList(show ? "show" : "hide"));
   }
 }
 
@@ -157,7 +157,10 @@ void CTextService::showMessageLayers() {
 }
 
 void CTextService::newPage(bool skipping) {
-  if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
+  if (CTextLayer* layer = currentLayer()) {
+    layer->setRandom(&interpreter_.random());
+    layer->clearPage(skipping ? nullptr : effectList("out"));
+  }
 }
 
 void CTextService::CGlyphInfo::serialize(CTaggedArchive& archive) const {

@@ -12,6 +12,7 @@
 #include "storage/file_factory.h"
 #include "text/engine_fonts.h"
 #include "text/text_layer.h"
+#include "timing/tween_registry.h"
 
 namespace {
 
@@ -195,29 +196,57 @@ TEST(TextLayout, HostileTextEndsWithoutCrashOrHang) {
 }
 
 TEST(TextLayout, CharactersAppearInTheirTimingOrder) {
+  CTweenRegistry& registry = CTweenRegistry::instance();
   auto layer = makeLayer(2, 10);
   ASSERT_GE(layer->print("あい"), 0);
   ASSERT_GE(layer->addUnit("吾輩", "わがはい"), 0);
-  EXPECT_EQ(layer->visibleCharacters(0), 0);  // printed, not started
+  EXPECT_EQ(layer->visibleCharacters(), 0);  // printed, not started
   const CEffectLists::TList effects = characterFadeIn(50, 10);
-  layer->startAppearance(&effects, 1000);
+  layer->startAppearance(&effects);
+  registry.update(1000);  // the tweens start at their first update
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(layer->visibleCharacters(1000 + 50 * k + 1), k + 1) << k;
+    registry.update(1000 + 50 * k + 1);
+    EXPECT_EQ(layer->visibleCharacters(), k + 1) << k;
   }
-  layer->advanceTime(1000 + 3 * 50);
+  registry.update(1000 + 3 * 50);
   EXPECT_FALSE(layer->appearanceFinished());
   // The ruby is spread over its base: its last character comes half a
   // step after the last base character.
-  layer->advanceTime(1000 + 3 * 50 + 10);
+  registry.update(1000 + 3 * 50 + 10);
   EXPECT_FALSE(layer->appearanceFinished());
-  layer->advanceTime(1000 + 3 * 50 + 25 + 10);
+  registry.update(1000 + 3 * 50 + 25 + 10);
   EXPECT_TRUE(layer->appearanceFinished());
   // Later text continues after a new start; finishing shows it at once.
   ASSERT_GE(layer->print("う"), 0);
-  layer->startAppearance(&effects, 5000);
-  EXPECT_EQ(layer->visibleCharacters(5001), 5);
+  layer->startAppearance(&effects);
+  registry.update(5000);
+  registry.update(5001);
+  EXPECT_EQ(layer->visibleCharacters(), 5);
+  ASSERT_GE(layer->print("え"), 0);
+  layer->startAppearance(&effects);
+  registry.update(6000);
+  EXPECT_FALSE(layer->appearanceFinished());
   layer->finishAppearance();
   EXPECT_TRUE(layer->appearanceFinished());
+  EXPECT_EQ(layer->visibleCharacters(), 6);
+}
+
+// Two records on one property both run from the character's own value, so
+// that a list filled twice (scetween add again after a reset) still shows
+// the text in the end.
+TEST(TextLayout, RecordsOfOneStartAllRunFromTheOwnValues) {
+  CTweenRegistry& registry = CTweenRegistry::instance();
+  auto layer = makeLayer(2, 10);
+  ASSERT_GE(layer->print("あいう"), 0);
+  CEffectLists::TList twice = characterFadeIn(10, 20);
+  twice.push_back(twice.front());
+  layer->startAppearance(&twice);
+  registry.update(100);
+  EXPECT_EQ(layer->visibleCharacters(), 0);
+  registry.update(200);
+  EXPECT_TRUE(layer->appearanceFinished());
+  EXPECT_EQ(layer->visibleCharacters(), 3);
+  for (const auto& c : layer->lines()[0].blocks[2].base) EXPECT_EQ(c.node->getAlpha(), 255);
 }
 
 }  // namespace
