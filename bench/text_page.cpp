@@ -9,8 +9,8 @@
 // x_cached = first-time time / cached time.
 //
 // BM_AppearingFrame draws 1920x1080 frames of the display system while the
-// page appears character by character (the frame clock advanced 16 ms each
-// frame); BM_ShownFrame draws the same page fully shown, the baseline
+// page appears character by character with alpha, left and rotate effects
+// (the frame clock advanced 16 ms each frame, the tweens with it); BM_ShownFrame draws the same page fully shown, the baseline
 // measured in the same run. Counters: ms per frame, extra_ms = appearing
 // minus shown, x_shown = appearing / shown.
 
@@ -29,6 +29,7 @@
 #include "text/engine_fonts.h"
 #include "text/glyph_layers.h"
 #include "text/text_layer.h"
+#include "timing/tween_registry.h"
 
 namespace {
 
@@ -149,22 +150,31 @@ double frames(benchmark::State& state, bool appearing) {
   const Page page = makePage(d.system.getRenderer(), 24);
   std::shared_ptr<CTextLayer> layer = layOut(page);
   d.system.addOverlay(layer);
-  const CEffectLists::TList effects = characterFadeIn(30, 100);
+  // Every character fades in, moves in from the right and turns into place.
+  CEffectLists::TList effects = characterFadeIn(30, 100);
+  CTweenInfo move = effects.front(), turn = effects.front();
+  move.param = 0;
+  move.diff = 40;
+  turn.param = 5;
+  turn.diff = -90;
+  effects.push_back(move);
+  effects.push_back(turn);
   std::uint32_t now = 1000;
-  layer->startAppearance(appearing ? &effects : nullptr, now);
+  layer->startAppearance(appearing ? &effects : nullptr);
   d.system.update();
   d.system.render();
   double seconds = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
     now += 16;
+    CTweenRegistry::instance().update(now);
     layer->advanceTime(now);
     if (appearing && layer->appearanceFinished()) {
       state.PauseTiming();
       layer = layOut(page);
       d.system.removeOverlay(d.system.overlays().back());
       d.system.addOverlay(layer);
-      layer->startAppearance(&effects, now);
+      layer->startAppearance(&effects);
       state.ResumeTiming();
     }
     d.system.update();

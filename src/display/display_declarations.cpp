@@ -68,7 +68,7 @@ constexpr CParameterDeclaration kLytween[] = {
 };
 constexpr CParameterDeclaration kScetween[] = {
     {"mode"},          {"type"},          {"param"},         {"ease"},          {"diff", Integer},
-    {"delay", Integer}, {"time", Integer}, {"msec", Integer}, {"randomdelay", Switch},
+    {"delay", Integer}, {"time", Integer}, {"msec", Integer}, {"randomdelay", Switch}, {"yoyo", Integer},
 };
 
 constexpr auto kAnime = join(std::array<CParameterDeclaration, 5>{{

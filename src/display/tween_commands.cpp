@@ -200,6 +200,7 @@ class CTweenCommands {
     info.delay = arguments.integer("delay");
     info.time = arguments.has("time") ? arguments.integer("time") : arguments.integer("msec");
     info.randomdelay = arguments.on("randomdelay");
+    info.yoyo = arguments.integer("yoyo");
     info.out = !(type == "in" || type == "show" || type == "backlog_down_in" || type == "backlog_up_in");
     list->push_back(info);
   }

@@ -68,6 +68,7 @@ std::shared_ptr<IDisplayObject> CLayer::clone(bool copyValues) const {
     copy->inverseFresh_ = inverseFresh_;
     copy->targetRect_ = targetRect_;
     copy->renderSurface_ = renderSurface_;
+    copy->drawnOrigin_ = drawnOrigin_;
     copy->clipped_ = clipped_;
   }
   return copy;
@@ -179,6 +180,13 @@ bool CLayer::hasClip() const {
   return clip.getWidth() != 0 && clip.getHeight() != 0;
 }
 
+bool CLayer::clipInsideImage() const {
+  const CRect clip = getClipRect();
+  return hasClip() && clip.getX() >= 0 && clip.getY() >= 0 && clip.getWidth() > 0 && clip.getHeight() > 0 &&
+         std::int64_t{clip.getX()} + clip.getWidth() <= image_->getWidth() &&
+         std::int64_t{clip.getY()} + clip.getHeight() <= image_->getHeight();
+}
+
 void CLayer::prepareRenderSurface(const CMatrix2D& world, int dirtyFlags, bool interpolate) {
   if (getXScale() < 1 || getYScale() < 1 || !getVisible() || !image_ || preparing_) return;
   const bool geometryChanged = (dirtyFlags & DIRTY_GEOMETRY) != 0;
@@ -193,8 +201,13 @@ void CLayer::prepareRenderSurface(const CMatrix2D& world, int dirtyFlags, bool i
   // that was cut to the target needs a new one.
   if (renderSurface_ && !clipped_ && !geometryChanged && !(dirtyFlags & DIRTY_IMAGE)) return;
 
-  if (drawsImageDirectly(world, hasClip(), static_cast<bool>(mask_))) {
+  // Unturned and unscaled, the image (or the part of it the clip takes) is
+  // drawn as it is, without a copy.
+  const bool clipInside = clipInsideImage();
+  if (drawsImageDirectly(world, hasClip() && !clipInside, static_cast<bool>(mask_))) {
     renderSurface_ = image_;
+    const CRect clip = getClipRect();
+    drawnOrigin_ = clipInside ? CPoint(clip.getX(), clip.getY()) : CPoint();
     clipped_ = false;
     clearDirtyFlags(DIRTY_IMAGE);
     return;
@@ -227,6 +240,7 @@ void CLayer::prepareRenderSurface(const CMatrix2D& world, int dirtyFlags, bool i
     renderSurface_.reset();
   } else {
     renderSurface_ = surface;
+    drawnOrigin_ = CPoint();
     clearDirtyFlags(DIRTY_IMAGE);
   }
   preparing_ = false;
@@ -241,15 +255,18 @@ void CLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlag
   // The part of the render surface that lies on the target.
   const int left = std::max(targetRect_.getX(), 0);
   const int top = std::max(targetRect_.getY(), 0);
+  const bool part = renderSurface_ == image_ && clipInsideImage();
+  const int64_t drawnWidth = part ? getClipRect().getWidth() : renderSurface_->getWidth();
+  const int64_t drawnHeight = part ? getClipRect().getHeight() : renderSurface_->getHeight();
   // (The edges of a layer far out may lie near the ends of the int range.)
   const int right = static_cast<int>(std::min<int64_t>({targetRect_.getRight(), target->getWidth() - 1,
-                                                        int64_t{targetRect_.getX()} + renderSurface_->getWidth() - 1}));
+                                                        int64_t{targetRect_.getX()} + drawnWidth - 1}));
   const int bottom = static_cast<int>(std::min<int64_t>(
-      {targetRect_.getBottom(), target->getHeight() - 1, int64_t{targetRect_.getY()} + renderSurface_->getHeight() - 1}));
+      {targetRect_.getBottom(), target->getHeight() - 1, int64_t{targetRect_.getY()} + drawnHeight - 1}));
   if (right < left || bottom < top) return;
   CBlendArea area;
-  area.sourceX = left - targetRect_.getX();
-  area.sourceY = top - targetRect_.getY();
+  area.sourceX = left - targetRect_.getX() + drawnOrigin_.getX();
+  area.sourceY = top - targetRect_.getY() + drawnOrigin_.getY();
   area.targetX = left;
   area.targetY = top;
   area.width = right - left + 1;

@@ -97,6 +97,8 @@ class CLayer : public ILayer, public CDisplayObject {
   void fire(int kind);
   // Clip in use: both its width and height non-zero.
   bool hasClip() const;
+  // A clip that lies wholly inside the image.
+  bool clipInsideImage() const;
   static bool validKind(int kind) { return kind >= 0 && kind < EVENT_KIND_COUNT; }
 
   std::shared_ptr<IGraphicsRenderer> renderer_;
@@ -116,6 +118,10 @@ class CLayer : public ILayer, public CDisplayObject {
   bool inverseFresh_ = false;
   CRect targetRect_;
   std::shared_ptr<ISurface> renderSurface_;
+  // Where the drawn picture starts in renderSurface_: the clip's corner
+  // when the clip of the image is drawn from the image itself (a glyph on
+  // its atlas page), else (0, 0).
+  CPoint drawnOrigin_;
   // The last preparation had to cut the copy to the target.
   bool clipped_ = false;
   bool preparing_ = false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/clock.h"
 #include "script/log_level.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
@@ -9,6 +10,8 @@
 #include "storage/script_place.h"
 
 std::mt19937 makeEngineRandom() {
+  // On the virtual clock a run repeats: the same numbers every time.
+  if (dynamic_cast<platform::CVirtualClock*>(&platform::clock())) return std::mt19937(platform::clock().now());
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return std::mt19937(static_cast<std::mt19937::result_type>(seconds.count()));
 }

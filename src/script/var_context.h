@@ -21,7 +21,8 @@ class CFileFactory;
 class CVelmoraVariables;
 
 // The engine's generator: a 32-bit Mersenne twister seeded with the current
-// time in seconds, drawn over 0 to 65535. The var command, the Lua method
+// time in seconds (on the virtual clock with its reading, so that a
+// fixed-step run repeats), drawn over 0 to 65535. The var command, the Lua method
 // random and message layers without an id share one generator.
 std::mt19937 makeEngineRandom();
 int drawEngineRandom(std::mt19937& generator);

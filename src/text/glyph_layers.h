@@ -1,7 +1,7 @@
 #pragma once
-// Image layers for the characters of text layers: each glyph's part of its
-// atlas page is copied once into a picture of its own, which every layer
-// showing that glyph shares.
+// Image layers for the characters of text layers: each draws its glyph
+// straight from the glyph's atlas page (the page as its image, the glyph's
+// place as its clip), with no picture of its own.
 
 #include <memory>
 

@@ -5,7 +5,8 @@
 
 #include "geometry/saturate.h"
 #include "scene/layer.h"
-#include "timing/easing.h"
+#include "text/text_effects.h"
+#include "timing/tween_registry.h"
 #include "storage/encoding.h"
 
 namespace {
@@ -58,8 +59,29 @@ CTextLayer::CTextLayer(std::shared_ptr<CFontRenderer> renderer, TLayerFactory fa
 
 CTextLayer::~CTextLayer() = default;
 
+namespace {
+
+// A node of its own for the copy, with the values of the original's.
+void copyNode(CTextLayer::TNode& node) { node = std::make_shared<CDisplayObject>(*node); }
+
+}  // namespace
+
 std::shared_ptr<IDisplayObject> CTextLayer::clone(bool copyValues) const {
   auto copy = std::make_shared<CTextLayer>(*this);
+  // The original's effects go on moving the original only.
+  copy->appearing_.clear();
+  copy->disappearing_.clear();
+  copy->fading_.clear();
+  copy->random_ = random_;
+  for (COneLine& line : copy->lines_) {
+    copyNode(line.node);
+    for (COneBlock& block : line.blocks) {
+      copyNode(block.node);
+      for (auto* row : {&block.base, &block.ruby}) {
+        for (COneChar& c : *row) copyNode(c.node);
+      }
+    }
+  }
   if (!copyValues) {
     copy->lines_.clear();
     copy->count_ = copy->started_ = 0;
@@ -171,9 +193,12 @@ bool CTextLayer::makeCharacters(const std::string& text, bool ruby, std::vector<
       c.image = factory_(glyph);
       c.advance = saturatedInt(std::int64_t{glyph.rect.getWidth()} + kerning);
     }
+    c.look = CLook{style_.alpha, style_.xscale, style_.yscale, style_.rotate};
     if (c.image) {
-      c.image->setAnchorX(glyph.rect.getWidth() / 2);
-      c.image->setAnchorY(glyph.rect.getHeight() / 2);
+      // The character turns and scales about the centre of its glyph.
+      c.node->setAnchorX(glyph.rect.getWidth() / 2);
+      c.node->setAnchorY(glyph.rect.getHeight() / 2);
+      c.node->setLayerMode(style_.layermode);
       c.image->setLayerMode(style_.layermode);
     }
     total = saturatedInt(std::int64_t{total} + c.advance);
@@ -207,7 +232,7 @@ void packRow(std::vector<CTextLayer::COneChar>& row) {
 
 CTextLayer::COneBlock CTextLayer::makeBlock(const std::string& base, const std::string& ruby) {
   COneBlock block;
-  block.alpha = style_.entirealpha;
+  block.look = CLook{style_.entirealpha, style_.entirexscale, style_.entireyscale, style_.entirerotate};
   const std::vector<std::string> characters = splitCharacters(base, encoding_);
   if (characters.size() == 1) {
     if (!afterNewline_) {
@@ -365,11 +390,68 @@ void CTextLayer::commitLayout() {
     lines_[i].y = y;
     y = saturatedInt(std::int64_t{y} + lines_[i].height);
   }
+  // The one point the whole text turns and scales about, relative to
+  // (left, top): with anchorcenter the centre of the laid-out text.
+  int anchorX = style_.entireanchorx, anchorY = style_.entireanchory;
+  if (style_.anchorcenter) {
+    const int widest = textWidth();
+    anchorY = saturatedInt(std::int64_t{y} - style_.top) / 2;
+    if (style_.align == 0) anchorX = widest / 2;
+    else if (style_.align == 2) anchorX = saturatedInt(std::int64_t{style_.width} - widest / 2);
+    else anchorX = style_.width / 2;
+  }
+  for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) placeLine(lines_[i], anchorX, anchorY);
+  resetLooks_ = false;
   committed_ = true;
+}
+
+namespace {
+
+void applyLook(CDisplayObject& node, const CTextLayer::CLook& look) {
+  node.setAlpha(look.alpha);
+  node.setXScale(look.xscale);
+  node.setYScale(look.yscale);
+  node.setRotate(look.rotate);
+}
+
+}  // namespace
+
+void CTextLayer::placeLine(COneLine& line, int anchorX, int anchorY) {
+  CDisplayObject& node = *line.node;
+  node.setX(line.x);
+  node.setY(line.y);
+  node.setAnchorX(saturatedInt(std::int64_t{style_.left} - line.x));
+  node.setAnchorY(saturatedInt(std::int64_t{style_.top} - line.y));
+  node.setRotate(style_.vertical ? 90 : 0);
+  for (COneBlock& block : line.blocks) {
+    CDisplayObject& b = *block.node;
+    b.setX(block.x);
+    b.setY(block.y);
+    b.setAnchorX(saturatedInt(std::int64_t{anchorX} - block.x));
+    b.setAnchorY(saturatedInt(std::int64_t{anchorY} + style_.top - line.y - block.y));
+    // Values an effect is moving stay with it; new blocks and characters,
+    // and all after an explicit reset, take their own.
+    if (!block.placed || resetLooks_) applyLook(b, block.look);
+    block.placed = true;
+    for (auto* row : {&block.base, &block.ruby}) {
+      for (COneChar& c : *row) {
+        if (c.placed && !resetLooks_) continue;
+        c.node->setX(c.x);
+        c.node->setY(c.y);
+        applyLook(*c.node, c.look);
+        c.placed = true;
+      }
+    }
+  }
 }
 
 void CTextLayer::clearPage() {
   if (count_ == 0 && current_ == 0) return;
+  CTweenRegistry::instance().finishTweens(appearing_);
+  resetPage();
+}
+
+void CTextLayer::resetPage() {
   lines_.clear();
   count_ = 0;
   started_ = 0;
@@ -397,110 +479,120 @@ int CTextLayer::textWidth() const {
 
 int CTextLayer::textHeight() const { return saturatedInt(std::int64_t{y_} + lines_[current_].height); }
 
-void CTextLayer::startAppearance(const CEffectLists::TList* effects, std::uint32_t now) {
-  commitLayout();
-  effects_.clear();
-  if (effects) {
-    for (const CTweenInfo& info : *effects) {
-      if (!info.out) effects_.push_back(info);
-    }
-  }
-  // Timing order: base characters one after another over the blocks taken;
-  // the ruby of a block spread evenly over its base positions.
+std::int32_t CTextLayer::COneBlock::firstSequence() const {
+  if (!base.empty()) return base.front().sequence;
+  return ruby.empty() ? -1 : ruby.front().sequence;
+}
+
+std::vector<CTextLayer::COneBlock*> CTextLayer::assignTiming(std::vector<COneLine>& lines, std::int32_t from) {
+  // Base characters one after another over the blocks taken; the ruby of a
+  // block spread evenly over its base positions; each block starts at its
+  // first base position.
+  std::vector<COneBlock*> taken;
   int position = 0;
-  for (COneLine& line : lines_) {
+  for (COneLine& line : lines) {
     for (COneBlock& block : line.blocks) {
-      const std::int32_t first = block.base.empty() ? (block.ruby.empty() ? -1 : block.ruby.front().sequence)
-                                                    : block.base.front().sequence;
-      if (first < started_) continue;
-      const int from = position;
-      for (COneChar& c : block.base) {
-        c.order = position++;
-        c.start = now;
-      }
+      const std::int32_t first = block.firstSequence();
+      if (first < from) continue;
+      taken.push_back(&block);
+      block.order = position;
+      const int start = position;
+      for (COneChar& c : block.base) c.order = position++;
       const double step = block.ruby.empty() ? 0 : static_cast<double>(block.base.size()) / block.ruby.size();
-      for (std::size_t i = 0; i < block.ruby.size(); ++i) {
-        block.ruby[i].order = from + step * static_cast<double>(i);
-        block.ruby[i].start = now;
-      }
+      for (std::size_t i = 0; i < block.ruby.size(); ++i) block.ruby[i].order = start + step * static_cast<double>(i);
     }
   }
+  return taken;
+}
+
+void CTextLayer::startEffects(const std::vector<COneBlock*>& blocks, const CEffectLists::TList& effects,
+                              std::vector<std::int32_t>& keys) {
+  std::vector<COneChar*> characters;
+  for (COneBlock* block : blocks) {
+    for (auto* row : {&block->base, &block->ruby}) {
+      for (COneChar& c : *row) characters.push_back(&c);
+    }
+  }
+  // randomdelay: the same order values, dealt out in a uniform shuffle.
+  std::vector<double> shuffledCharacters, shuffledBlocks;
+  if (std::any_of(effects.begin(), effects.end(), [](const CTweenInfo& info) { return info.randomdelay; })) {
+    std::mt19937& random = random_ ? *random_ : ownRandom_;
+    for (const COneChar* c : characters) shuffledCharacters.push_back(c->order);
+    for (const COneBlock* block : blocks) shuffledBlocks.push_back(block->order);
+    std::shuffle(shuffledCharacters.begin(), shuffledCharacters.end(), random);
+    std::shuffle(shuffledBlocks.begin(), shuffledBlocks.end(), random);
+  }
+  // Each target's values before any record moves them.
+  std::vector<CEffectValues> blockValues, characterValues;
+  for (const COneBlock* block : blocks) blockValues.emplace_back(*block->node);
+  for (const COneChar* c : characters) characterValues.emplace_back(*c->node);
+  for (const CTweenInfo& info : effects) {
+    if (info.entire) {
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const double order = info.randomdelay ? shuffledBlocks[i] : blocks[i]->order;
+        if (const auto key = startEffectTween(blocks[i]->node, info, order, blockValues[i])) keys.push_back(*key);
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      const double order = info.randomdelay ? shuffledCharacters[i] : characters[i]->order;
+      if (const auto key = startEffectTween(characters[i]->node, info, order, characterValues[i])) keys.push_back(*key);
+    }
+  }
+}
+
+void CTextLayer::startAppearance(const CEffectLists::TList* effects, bool continuing) {
+  commitLayout();
+  const std::vector<COneBlock*> blocks = assignTiming(lines_, continuing ? started_ : 0);
+  if (effects) startEffects(blocks, *effects, appearing_);
   started_ = count_;
-  now_ = now;
   addDirtyFlags(DIRTY_IMAGE);
-}
-
-std::uint32_t CTextLayer::characterEnd(const COneChar& c) const {
-  std::uint32_t end = c.start;
-  for (const CTweenInfo& info : effects_) {
-    // Beyond the 32-bit clock a delay never ends either way.
-    const auto delay = static_cast<std::uint32_t>(std::clamp(c.order * info.delay, 0.0, 4294967295.0));
-    end = std::max(end, c.start + delay + static_cast<std::uint32_t>(std::max(0, info.time)));
-  }
-  return end;
-}
-
-int CTextLayer::characterAlpha(const COneChar& c, std::uint32_t now) const {
-  if (c.sequence >= started_) return 0;
-  if (c.done) return 255;
-  double alpha = 255;
-  for (const CTweenInfo& info : effects_) {
-    const double begin = c.start + std::max(0.0, c.order * info.delay);
-    const double elapsed = static_cast<double>(static_cast<std::int32_t>(now - c.start)) - (begin - c.start);
-    if (elapsed < 0) return 0;  // not yet its turn
-    if (info.param != 2 || info.time <= 0 || elapsed >= info.time) continue;
-    alpha = std::clamp(ease(info.easing, elapsed, 255.0 + info.diff, -static_cast<double>(info.diff), info.time), 0.0,
-                       255.0);
-  }
-  return static_cast<int>(alpha);
 }
 
 void CTextLayer::finishAppearance() {
-  for (COneLine& line : lines_) {
-    for (COneBlock& block : line.blocks) {
-      for (COneChar& c : block.base) c.done = c.done || c.sequence < started_;
-      for (COneChar& c : block.ruby) c.done = c.done || c.sequence < started_;
-    }
-  }
+  CTweenRegistry::instance().finishTweens(appearing_);
   addDirtyFlags(DIRTY_IMAGE);
 }
 
+void CTextLayer::finishAppearanceAndUncommit() {
+  finishAppearance();
+  committed_ = false;
+  resetLooks_ = true;
+}
+
 bool CTextLayer::appearanceFinished() const {
-  for (const COneLine& line : lines_) {
-    for (const COneBlock& block : line.blocks) {
-      for (const auto* row : {&block.base, &block.ruby}) {
-        for (const COneChar& c : *row) {
-          if (c.sequence < started_ && !c.done && static_cast<std::int32_t>(now_ - characterEnd(c)) < 0) return false;
-        }
-      }
-    }
-  }
-  return true;
+  const CTweenRegistry& registry = CTweenRegistry::instance();
+  return std::none_of(appearing_.begin(), appearing_.end(), [&](std::int32_t key) { return registry.isActive(key); });
 }
 
-void CTextLayer::advanceTime(std::uint32_t now) {
-  const bool changing = !appearanceFinished() || whole_.running || !fading_.empty();
-  now_ = now;
-  if (whole_.running && whole_.over(now)) {
-    whole_.running = false;
-    if (hideAtEnd_) setVisible(false);
+void CTextLayer::advanceTime(std::uint32_t) {
+  const CTweenRegistry& registry = CTweenRegistry::instance();
+  auto over = [&](std::int32_t key) { return !registry.isActive(key); };
+  appearing_.erase(std::remove_if(appearing_.begin(), appearing_.end(), over), appearing_.end());
+  disappearing_.erase(std::remove_if(disappearing_.begin(), disappearing_.end(), over), disappearing_.end());
+  if (disappearing_.empty() && !fading_.empty()) {
+    fading_.clear();
+    addDirtyFlags(DIRTY_IMAGE);
+  }
+  if (hideAtEnd_ && appearing_.empty()) {
     hideAtEnd_ = false;
+    setVisible(false);
   }
-  if (!fading_.empty() && fadingAlpha_.over(now)) fading_.clear();
-  if (changing) addDirtyFlags(DIRTY_IMAGE);
 }
 
-int CTextLayer::visibleCharacters(std::uint32_t now) const {
+int CTextLayer::visibleCharacters() const {
   int visible = 0;
   for (const COneLine& line : lines_) {
     for (const COneBlock& block : line.blocks) {
-      for (const COneChar& c : block.base) visible += characterAlpha(c, now) > 0 ? 1 : 0;
+      for (const COneChar& c : block.base) {
+        visible += c.sequence < started_ && c.node->getAlpha() > 0 && block.node->getAlpha() > 0 ? 1 : 0;
+      }
     }
   }
   return visible;
 }
 
-CPoint CTextLayer::glyphPosition(int glyphWidth) {
+CPoint CTextLayer::lineGlyphPosition(int glyphWidth) {
   commitLayout();
   const std::int64_t baseTop = std::int64_t{style_.rubysize} + style_.spacetop + style_.spacemiddle;
   // The last line holding a character (a wrap may have left an empty line
@@ -522,72 +614,85 @@ CPoint CTextLayer::glyphPosition(int glyphWidth) {
                 saturatedInt(std::int64_t{line.y} + line.height - lineHeightOfStyle() + baseTop));
 }
 
-int CTextLayer::CFade::alphaAt(std::uint32_t now) const {
-  if (!running || time == 0 || over(now)) return to;
-  const double elapsed = static_cast<std::int32_t>(now - start);
-  if (elapsed <= 0) return from;
-  return static_cast<int>(std::clamp(ease(easing, elapsed, from, to - from, time), 0.0, 255.0));
+CPoint CTextLayer::glyphPosition(int glyphWidth, int glyphHeight) {
+  const CPoint at = lineGlyphPosition(glyphWidth);
+  if (!style_.vertical) return at;
+  // The line turns by 90 degrees about (left, top); the glyph stays upright
+  // with its centre where the turned line takes the centre of its place.
+  const double x = at.getX() + glyphWidth / 2.0 - style_.left, y = at.getY() + glyphHeight / 2.0 - style_.top;
+  return CPoint(saturatedInt(std::floor(style_.left - y - glyphWidth / 2.0)),
+                saturatedInt(std::floor(style_.top + x - glyphHeight / 2.0)));
+}
+
+void CTextLayer::showWhole(bool show, const CEffectLists::TList* effects) {
+  finishAppearanceAndUncommit();
+  hideAtEnd_ = false;
+  const std::size_t before = appearing_.size();
+  if (show) setVisible(true);
+  startAppearance(effects, false);
+  // Without an effect the page shows or goes at once; hidden, it goes once
+  // its effects are over.
+  if (appearing_.size() == before) setVisible(show);
+  else hideAtEnd_ = !show;
+  addDirtyFlags(DIRTY_IMAGE);
+}
+
+void CTextLayer::clearPage(const CEffectLists::TList* effects) {
+  if (count_ == 0 && current_ == 0) return;
+  finishAppearance();
+  // A page still going from before goes at once.
+  CTweenRegistry::instance().finishTweens(disappearing_);
+  fading_.clear();
+  if (effects && !effects->empty()) {
+    commitLayout();
+    fading_.assign(std::make_move_iterator(lines_.begin()),
+                   std::make_move_iterator(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(current_ + 1, lines_.size()))));
+    lines_.clear();
+    current_ = 0;
+    startEffects(assignTiming(fading_, 0), *effects, disappearing_);
+    if (disappearing_.empty()) fading_.clear();
+  }
+  resetPage();
+}
+
+CMatrix2D CTextLayer::characterMatrix(const COneLine& line, const COneBlock& block, const COneChar& c) const {
+  CMatrix2D matrix;
+  line.node->applyLocalTransform(matrix);
+  block.node->applyLocalTransform(matrix);
+  c.node->applyLocalTransform(matrix);
+  return matrix;
 }
 
 namespace {
 
-// 255 moved by an alpha record's difference, kept to 0..255.
-int visibleAlpha(int diff) { return static_cast<int>(std::clamp<std::int64_t>(255 + std::int64_t{diff}, 0, 255)); }
-
-// The first alpha record with a time; null when there is none.
-const CTweenInfo* alphaRecord(const CEffectLists::TList* effects) {
-  if (!effects) return nullptr;
-  for (const CTweenInfo& info : *effects) {
-    if (info.param == 2 && info.time > 0) return &info;
-  }
-  return nullptr;
+// The opacity below a node, kept to 0-1 of its parent's.
+float below(float opacity, const CDisplayObject& node) {
+  return opacity * static_cast<float>(std::clamp(node.getAlpha(), 0, 255)) / 255.0f;
 }
+
+bool shown(const CDisplayObject& node) { return node.getXScale() >= 1 && node.getYScale() >= 1; }
 
 }  // namespace
 
-void CTextLayer::fadeWhole(bool show, const CEffectLists::TList* effects, std::uint32_t now) {
-  const CTweenInfo* record = alphaRecord(effects);
-  whole_ = CFade{};
-  hideAtEnd_ = false;
-  if (record) {
-    whole_.running = true;
-    whole_.from = show ? visibleAlpha(record->diff) : 255;
-    whole_.to = show ? 255 : visibleAlpha(record->diff);
-    whole_.easing = record->easing;
-    whole_.start = now;
-    whole_.time = static_cast<std::uint32_t>(record->time);
-    hideAtEnd_ = !show;
-    setVisible(true);
-  } else {
-    setVisible(show);
-  }
-  addDirtyFlags(DIRTY_IMAGE);
-}
-
-void CTextLayer::clearPage(const CEffectLists::TList* effects, std::uint32_t now) {
-  if (count_ == 0 && current_ == 0) return;
-  const CTweenInfo* record = alphaRecord(effects);
-  finishAppearance();
-  if (record) {
-    commitLayout();
-    fading_ = lines_;
-    fadingAlpha_ = CFade{true, 255, visibleAlpha(record->diff), record->easing, now,
-                         static_cast<std::uint32_t>(record->time)};
-  }
-  clearPage();
-}
-
-void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading) {
+void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool all) {
+  if (!shown(*line.node)) return;
+  CMatrix2D lineMatrix(worldMatrix);
+  line.node->applyLocalTransform(lineMatrix);
+  const float lineOpacity = below(opacity, *line.node);
   for (const COneBlock& block : line.blocks) {
+    if (block.spacer || !shown(*block.node)) continue;
+    const float blockOpacity = below(lineOpacity, *block.node);
+    if (blockOpacity < CMatrix2D::kEpsilon) continue;
+    CMatrix2D blockMatrix(lineMatrix);
+    block.node->applyLocalTransform(blockMatrix);
     for (const auto* row : {&block.base, &block.ruby}) {
       for (const COneChar& c : *row) {
-        if (!c.image) continue;
-        const int alpha = fading ? 255 : characterAlpha(c, now_);
-        if (alpha <= 0) continue;
-        c.image->setX(saturatedInt(std::int64_t{line.x} + block.x + c.x));
-        c.image->setY(saturatedInt(std::int64_t{line.y} + block.y + c.y));
-        c.image->setAlpha(saturatedInt(std::int64_t{alpha} * style_.alpha / 255));
-        c.image->render(worldMatrix, opacity);
+        if (!c.image || (!all && c.sequence >= started_) || !shown(*c.node)) continue;
+        const float characterOpacity = below(blockOpacity, *c.node);
+        if (characterOpacity < CMatrix2D::kEpsilon) continue;
+        CMatrix2D matrix(blockMatrix);
+        c.node->applyLocalTransform(matrix);
+        c.image->render(matrix, characterOpacity);
       }
     }
   }
@@ -595,12 +700,8 @@ void CTextLayer::renderLine(const COneLine& line, const CMatrix2D& worldMatrix, 
 
 void CTextLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int) {
   commitLayout();
-  const float whole = opacity * static_cast<float>(style_.entirealpha) / 255.0f *
-                      static_cast<float>(whole_.running ? whole_.alphaAt(now_) : 255) / 255.0f;
-  if (!fading_.empty()) {
-    const float old = whole * static_cast<float>(fadingAlpha_.alphaAt(now_)) / 255.0f;
-    for (const COneLine& line : fading_) renderLine(line, worldMatrix, old, true);
-  }
+  const float whole = opacity;
+  for (const COneLine& line : fading_) renderLine(line, worldMatrix, whole, true);
   for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) renderLine(lines_[i], worldMatrix, whole, false);
   clearDirtyFlags(DIRTY_IMAGE);
 }

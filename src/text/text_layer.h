@@ -6,13 +6,21 @@
 // Japanese line-breaking rules (characters that may not begin or end a
 // line, hanging punctuation, bracket indentation). Characters get sequence
 // numbers; they stay hidden until their appearance is started and then
-// show one after another by the appearance effects. Main thread only.
+// show one after another by the appearance effects.
+//
+// The laid-out text is a tree of display objects: each line, each block and
+// each character holds a node (position, pivot, opacity, scales, rotation)
+// whose transforms compose down to the character's glyph image, so a whole
+// block turns and scales about one point of the layer, a vertical line turns
+// by 90 degrees, and the effect tweens of the registry move characters and
+// blocks by their nodes' setters. Main thread only.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,13 +51,25 @@ class CTextLayer : public CDisplayObject {
   // spacing leave: each costs a layer and its glyph's pixels.
   static constexpr int kMostCharactersOnPage = 65536;
 
+  // The display object of a line, block or character: effect tweens hold
+  // it weakly, so it may go while they run.
+  using TNode = std::shared_ptr<CDisplayObject>;
+
+  // Opacity, scales and rotation of a block (the whole-text values) or of a
+  // character (its own values), copied from the style when it is made.
+  struct CLook {
+    int alpha = 255;
+    int xscale = SCALE_ONE, yscale = SCALE_ONE;
+    int rotate = 0;
+  };
   struct COneChar {
     std::int32_t sequence = 0;
     int x = 0, y = 0;
     int advance = 0;
-    double order = 0;          // position in the timing order of its start
-    std::uint32_t start = 0;   // frame-clock ms its effects start at (before the delay)
-    bool done = false;         // effects finished at once
+    double order = 0;  // position in the timing order of its start
+    CLook look;
+    bool placed = false;  // its node holds its own values
+    TNode node = std::make_shared<CDisplayObject>();
     std::shared_ptr<ILayer> image;
   };
   struct COneBlock {
@@ -58,15 +78,21 @@ class CTextLayer : public CDisplayObject {
     int flags = 0;
     bool spacer = false;
     bool unfit = false;  // its characters were not all made: it never fits
-    int alpha = 255;
+    double order = 0;    // starting position in the timing order
+    CLook look;
+    bool placed = false;
     std::vector<COneChar> base;
     std::vector<COneChar> ruby;
+    TNode node = std::make_shared<CDisplayObject>();
+    // Sequence number of its first character; -1 without characters.
+    std::int32_t firstSequence() const;
   };
   struct COneLine {
     int x = 0, y = 0;
     int width = 0, height = 0;
     int baseCount = 0;
     std::vector<COneBlock> blocks;
+    TNode node = std::make_shared<CDisplayObject>();
   };
 
   CTextLayer(std::shared_ptr<CFontRenderer> renderer, TLayerFactory factory, int encoding);
@@ -95,27 +121,38 @@ class CTextLayer : public CDisplayObject {
   void newLine();
   void clearPage();
 
-  // Starts the appearance of every character printed since the last start,
-  // at frame-clock time `now`, with the effects (none: at once).
-  void startAppearance(const CEffectLists::TList* effects, std::uint32_t now);
+  // Starts the appearance of every character printed since the last start
+  // (continuing) or of the whole page, with one tween in the registry for
+  // each record of the list and each character (or block, for the entire
+  // records); no list: at once. Tweens start at their first registry
+  // update.
+  void startAppearance(const CEffectLists::TList* effects, bool continuing = true);
+  // Every running appearance effect jumps to its end.
   void finishAppearance();
+  // The same, and the next commit puts every block and character back to
+  // its own values.
+  void finishAppearanceAndUncommit();
   bool appearanceFinished() const;
-  // The frame clock moved on: marks the layer changed while characters
-  // are still appearing.
+  // The generator randomdelay shuffles with (the engine's); without one a
+  // generator of the layer's own.
+  void setRandom(std::mt19937* random) { random_ = random; }
+  // The frame clock moved on: drops the old page once its effects are over
+  // and hides the layer once its hide effects are.
   void advanceTime(std::uint32_t now);
 
-  // Shows or hides the whole layer with the alpha records of the list
-  // (none, or none with a time: at once).
-  void fadeWhole(bool show, const CEffectLists::TList* effects, std::uint32_t now);
+  // Shows or hides the whole page with the effects of the list (scein,
+  // sceout, the hide action); without effects at once.
+  void showWhole(bool show, const CEffectLists::TList* effects);
   // Clears the page with the disappearance effects of the list: the old
-  // lines fade out while the new page fills.
-  void clearPage(const CEffectLists::TList* effects, std::uint32_t now);
-  // Lines of the previous page still fading out.
+  // lines go by their effects while the new page fills.
+  void clearPage(const CEffectLists::TList* effects);
+  // Lines of the previous page still disappearing.
   bool disappearanceFinished() const { return fading_.empty(); }
 
   // Where the next character would go, relative to the layer (its text
   // area included); at the start of the next line when it would not fit.
-  CPoint glyphPosition(int glyphWidth);
+  // In vertical writing the place turns with the line.
+  CPoint glyphPosition(int glyphWidth, int glyphHeight = 0);
 
   // Layout read-out for the owner and for tests.
   const std::vector<COneLine>& lines() const { return lines_; }
@@ -125,8 +162,11 @@ class CTextLayer : public CDisplayObject {
   bool pageEmpty() const;
   int textWidth() const;
   int textHeight() const;
-  // Characters drawn at `now` (started and past their delay).
-  int visibleCharacters(std::uint32_t now) const;
+  // Base characters drawn now (started, not transparent).
+  int visibleCharacters() const;
+  // The matrix from a character's glyph image to the layer; every node
+  // above it included.
+  CMatrix2D characterMatrix(const COneLine& line, const COneBlock& block, const COneChar& c) const;
   void commitLayout();
 
  protected:
@@ -145,9 +185,17 @@ class CTextLayer : public CDisplayObject {
   int lineHeightOfStyle() const;
   bool isHeadCharacter(const std::string& c) const;
   bool isFootCharacter(const std::string& c) const;
-  // Alpha of a started character at `now` (0-255 times the style's).
-  int characterAlpha(const COneChar& c, std::uint32_t now) const;
-  std::uint32_t characterEnd(const COneChar& c) const;
+  // The timing order of the blocks whose first character is at least
+  // `from`, written into their order fields; the blocks taken.
+  std::vector<COneBlock*> assignTiming(std::vector<COneLine>& lines, std::int32_t from);
+  // One tween per record and target into keys.
+  void startEffects(const std::vector<COneBlock*>& blocks, const CEffectLists::TList& effects,
+                    std::vector<std::int32_t>& keys);
+  void placeLine(COneLine& line, int anchorX, int anchorY);
+  // glyphPosition before the line's turn.
+  CPoint lineGlyphPosition(int glyphWidth);
+  // An empty page: counts at 0, one line (with the indent spacer).
+  void resetPage();
 
   std::shared_ptr<CFontRenderer> renderer_;
   TLayerFactory factory_;
@@ -167,22 +215,14 @@ class CTextLayer : public CDisplayObject {
   bool afterNewline_ = false;
   bool carried_ = false;
   bool committed_ = false;
-  CEffectLists::TList effects_;
-  std::uint32_t now_ = 0;
-  // A fade of the whole layer or of the old page: alpha from `from` to
-  // `to` over `time` ms from `start`.
-  struct CFade {
-    bool running = false;
-    int from = 255, to = 255, easing = 0;
-    std::uint32_t start = 0, time = 0;
-    int alphaAt(std::uint32_t now) const;
-    bool over(std::uint32_t now) const { return static_cast<std::int32_t>(now - start) >= static_cast<std::int32_t>(time); }
-  };
-  CFade whole_;
+  bool resetLooks_ = false;  // the next commit puts every node back to its own values
+  std::vector<std::int32_t> appearing_;
+  std::vector<std::int32_t> disappearing_;
   bool hideAtEnd_ = false;
   std::vector<COneLine> fading_;
-  CFade fadingAlpha_;
-  void renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool fading);
+  std::mt19937* random_ = nullptr;
+  std::mt19937 ownRandom_;
+  void renderLine(const COneLine& line, const CMatrix2D& worldMatrix, float opacity, bool all);
 };
 
 // An appearance list of one record: each character fades in from

@@ -86,7 +86,8 @@ Keep CTextService::print(const CScriptBlock& block, bool replay) {
 void CTextService::startAppearance(bool skipping) {
   CTextLayer* layer = currentLayer();
   if (!layer) return;
-  layer->startAppearance(skipping ? nullptr : effectList("in"), now_);
+  layer->setRandom(&interpreter_.random());
+  layer->startAppearance(skipping ? nullptr : effectList("in"));
   if (skipping) layer->finishAppearance();
 }
 
@@ -102,7 +103,6 @@ void CTextService::completeAppearance() {
 }
 
 void CTextService::advanceTime(std::uint32_t now) {
-  now_ = now;
   if (!layers_) return;
   for (const auto& [name, entry] : layers_->entries()) entry.layer->advanceTime(now);
 }
@@ -127,7 +127,7 @@ void CTextService::showClickGlyph() {
   if (info.homing) {
     if (CTextLayer* layer = currentLayer()) {
       const CPoint offset = beforePage ? info.pageOffset : info.offset;
-      const CPoint at = layer->glyphPosition(glyph->getWidth());
+      const CPoint at = layer->glyphPosition(glyph->getWidth(), glyph->getHeight());
       glyph->setX(layer->getX() + at.getX() + offset.getX());
       glyph->setY(layer->getY() + at.getY() + offset.getY());
     }
@@ -147,8 +147,8 @@ const CEffectLists::TList* CTextService::effectList(const char* type) {
 
 void CTextService::playShowEffect(bool show) {
   if (CTextLayer* layer = currentLayer()) {
-    layer->finishAppearance();
-    layer->fadeWhole(show, effectList(show ? "show" : "hide"), now_);
+    layer->setRandom(&interpreter_.random());
+    layer->showWhole(show, effectList(show ? "show" : "hide"));
   }
 }
 
@@ -163,7 +163,10 @@ void CTextService::showMessageLayers() {
 }
 
 void CTextService::newPage(bool skipping) {
-  if (CTextLayer* layer = currentLayer()) layer->clearPage(skipping ? nullptr : effectList("out"), now_);
+  if (CTextLayer* layer = currentLayer()) {
+    layer->setRandom(&interpreter_.random());
+    layer->clearPage(skipping ? nullptr : effectList("out"));
+  }
 }
 
 void CTextService::CGlyphInfo::serialize(CTaggedArchive& archive) const {

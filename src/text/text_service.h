@@ -141,7 +141,6 @@ class CTextService : public ITextService, public IStateParticipant {
   std::set<std::string> hideWindows_;
   CRubyGroup ruby_;
   std::deque<std::string> layerStack_;
-  std::uint32_t now_ = 0;
 };
 
 // The installed faces that cover Japanese, as get_font lists them: names

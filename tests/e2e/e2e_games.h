@@ -26,8 +26,8 @@ inline void PrintTo(const E2eGame& game, std::ostream* out) { *out << game.name;
 
 inline const std::vector<E2eGame>& e2eGames() {
   static const std::vector<E2eGame> games = {
-      {"demo", "games/demo", "tests/e2e/timelines/demo.txt", 4000,
-       {55, 380, 860, 1150, 1700, 2000, 3600}, true},
+      {"demo", "games/demo", "tests/e2e/timelines/demo.txt", 4540,
+       {55, 380, 860, 1150, 1700, 2000, 2410, 2530, 4140}, true},
       // As scripts/play.sh shows it without a display: AUTO pressed, then
       // automatic mode turns every page, back to the title.
       {"demo_auto", "games/demo", "games/demo/autoplay.txt", 4200, {300, 900, 1500, 2100, 2700, 3300}, false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/fake_renderer.h"
 
 namespace {
@@ -37,6 +39,38 @@ TEST_F(ImageLayerRenderTest, MovedLayerDrawsItsImageDirectly) {
   EXPECT_EQ(pixel(9, 5), 0u);
   EXPECT_EQ(pixel(14, 8), 0u);
   EXPECT_EQ(pixel(10, 9), 0u);
+}
+
+// A clip inside the image (a glyph on its atlas page) is drawn from the
+// image itself, its corner at the layer's position; only its pixels show,
+// also when the layer is partly off the target.
+TEST_F(ImageLayerRenderTest, AClippedPartIsDrawnFromTheImageItself) {
+  auto page = image(8, 8, 1, 0x0000FF);
+  for (int y = 2; y < 5; ++y) {
+    for (int x = 3; x < 6; ++x) std::memcpy(page->getRow(y) + x * 4, &kRed, 4);
+  }
+  layer->setImage(page);
+  layer->setClipRect(CRect(3, 2, 3, 3));
+  layer->setX(10);
+  layer->setY(5);
+  draw();
+  EXPECT_EQ(layer->getRenderSurface(), page);
+  for (int y = 4; y < 9; ++y) {
+    for (int x = 9; x < 14; ++x) {
+      const bool inside = x >= 10 && x < 13 && y >= 5 && y < 8;
+      EXPECT_EQ(pixel(x, y), inside ? kRed : 0u) << x << "," << y;
+    }
+  }
+  renderer->clear();
+  layer->setX(-1);
+  draw();
+  EXPECT_EQ(pixel(0, 5), kRed);
+  EXPECT_EQ(pixel(1, 5), kRed);
+  EXPECT_EQ(pixel(2, 5), 0u);
+  // A clip reaching past the image is still cut from a copy.
+  layer->setClipRect(CRect(6, 6, 4, 4));
+  draw();
+  EXPECT_NE(layer->getRenderSurface(), page);
 }
 
 TEST_F(ImageLayerRenderTest, OpacityBlendsTowardsTheImage) {

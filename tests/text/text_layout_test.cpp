@@ -11,7 +11,9 @@
 #include "render/memory_surface.h"
 #include "storage/file_factory.h"
 #include "text/engine_fonts.h"
+#include "text/text_effects.h"
 #include "text/text_layer.h"
+#include "timing/tween_registry.h"
 
 namespace {
 
@@ -195,29 +197,109 @@ TEST(TextLayout, HostileTextEndsWithoutCrashOrHang) {
 }
 
 TEST(TextLayout, CharactersAppearInTheirTimingOrder) {
+  CTweenRegistry& registry = CTweenRegistry::instance();
   auto layer = makeLayer(2, 10);
   ASSERT_GE(layer->print("あい"), 0);
   ASSERT_GE(layer->addUnit("吾輩", "わがはい"), 0);
-  EXPECT_EQ(layer->visibleCharacters(0), 0);  // printed, not started
+  EXPECT_EQ(layer->visibleCharacters(), 0);  // printed, not started
   const CEffectLists::TList effects = characterFadeIn(50, 10);
-  layer->startAppearance(&effects, 1000);
+  layer->startAppearance(&effects);
+  registry.update(1000);  // the tweens start at their first update
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(layer->visibleCharacters(1000 + 50 * k + 1), k + 1) << k;
+    registry.update(1000 + 50 * k + 1);
+    EXPECT_EQ(layer->visibleCharacters(), k + 1) << k;
   }
-  layer->advanceTime(1000 + 3 * 50);
+  registry.update(1000 + 3 * 50);
   EXPECT_FALSE(layer->appearanceFinished());
   // The ruby is spread over its base: its last character comes half a
   // step after the last base character.
-  layer->advanceTime(1000 + 3 * 50 + 10);
+  registry.update(1000 + 3 * 50 + 10);
   EXPECT_FALSE(layer->appearanceFinished());
-  layer->advanceTime(1000 + 3 * 50 + 25 + 10);
+  registry.update(1000 + 3 * 50 + 25 + 10);
   EXPECT_TRUE(layer->appearanceFinished());
   // Later text continues after a new start; finishing shows it at once.
   ASSERT_GE(layer->print("う"), 0);
-  layer->startAppearance(&effects, 5000);
-  EXPECT_EQ(layer->visibleCharacters(5001), 5);
+  layer->startAppearance(&effects);
+  registry.update(5000);
+  registry.update(5001);
+  EXPECT_EQ(layer->visibleCharacters(), 5);
+  ASSERT_GE(layer->print("え"), 0);
+  layer->startAppearance(&effects);
+  registry.update(6000);
+  EXPECT_FALSE(layer->appearanceFinished());
   layer->finishAppearance();
   EXPECT_TRUE(layer->appearanceFinished());
+  EXPECT_EQ(layer->visibleCharacters(), 6);
+}
+
+// Two records on one property both run from the character's own value, so
+// that a list filled twice (scetween add again after a reset) still shows
+// the text in the end.
+TEST(TextLayout, RecordsOfOneStartAllRunFromTheOwnValues) {
+  CTweenRegistry& registry = CTweenRegistry::instance();
+  auto layer = makeLayer(2, 10);
+  ASSERT_GE(layer->print("あいう"), 0);
+  CEffectLists::TList twice = characterFadeIn(10, 20);
+  twice.push_back(twice.front());
+  layer->startAppearance(&twice);
+  registry.update(100);
+  EXPECT_EQ(layer->visibleCharacters(), 0);
+  registry.update(200);
+  EXPECT_TRUE(layer->appearanceFinished());
+  EXPECT_EQ(layer->visibleCharacters(), 3);
+  for (const auto& c : layer->lines()[0].blocks[2].base) EXPECT_EQ(c.node->getAlpha(), 255);
+}
+
+// One character under one record, read from its node: the property, the
+// difference (16.16 for scales), the easing and the yoyo count of the
+// record decide the tween's values; a whole-block record moves the block.
+TEST(TextLayout, EffectRecordsDriveTheirPropertyByTheTweenFormula) {
+  struct Case {
+    const char* name;
+    int param;
+    bool entire;
+    int diff, easing, yoyo;
+    int at;         // ms after the start
+    int expected;   // the property there
+    int finished;   // the property after finishing
+  };
+  const Case cases[] = {
+      {"left, linear", 0, false, 40, kEasingUnset, 0, 25, 30, 0},
+      {"top, easeout_quad", 1, false, 100, 2, 0, 50, 25, 0},
+      {"rotate", 5, false, -90, 0, 0, 75, -22, 0},
+      {"xscale", 3, false, -0x8000, 0, 0, 50, 0xC000, 0x10000},
+      {"yoyo 1 ends where it began", 0, false, 40, 0, 1, 150, 20, 40},
+      {"yoyo 2 comes back", 0, false, 40, 0, 2, 250, 20, 0},
+      {"entire rotate turns the block", 5, true, 60, 0, 0, 50, 30, 0},
+  };
+  CTweenRegistry& registry = CTweenRegistry::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layer = makeLayer(2, 10);
+    ASSERT_GE(layer->print("あ"), 0);
+    CTweenInfo info;
+    info.param = c.param;
+    info.entire = c.entire;
+    info.diff = c.diff;
+    info.easing = c.easing;
+    info.yoyo = c.yoyo;
+    info.time = 100;
+    const CEffectLists::TList list{info};
+    layer->commitLayout();
+    const auto& block = layer->lines()[0].blocks[0];
+    const CDisplayObject& node = c.entire ? *block.node : *block.base[0].node;
+    const CEffectValues own(node);
+    layer->startAppearance(&list);
+    auto offset = [&] { return CEffectValues(node).values[c.param] - (c.param == 3 ? 0 : own.values[c.param]); };
+    registry.update(10000);
+    // The yoyo restarts land on the frames they end in.
+    for (int t = 100; t < c.at; t += 100) registry.update(10000 + t);
+    registry.update(10000 + c.at);
+    EXPECT_EQ(offset(), c.expected);
+    EXPECT_FALSE(layer->appearanceFinished());
+    layer->finishAppearance();
+    EXPECT_EQ(offset(), c.finished);
+  }
 }
 
 }  // namespace
