@@ -174,6 +174,43 @@ std::vector<std::vector<size_t>> groupsByCell(const std::vector<SClosureRecord>&
   return groups;
 }
 
+// Puts each group in depth-first order through its cells, the cells held by
+// the fewest closures first: closures that share a short-lived cell come
+// together, so it is open only briefly.
+void orderGroups(const std::vector<SClosureRecord>& closures, size_t cellCount, std::vector<std::vector<size_t>>& groups) {
+  std::vector<std::vector<size_t>> holders(cellCount);
+  for (size_t i = 0; i < closures.size(); ++i) {
+    for (uint32_t cell : closures[i].cells) {
+      if (holders[cell].empty() || holders[cell].back() != i) holders[cell].push_back(i);
+    }
+  }
+  std::vector<char> placed(closures.size(), 0), expanded(cellCount, 0);
+  std::vector<size_t> pending, order;
+  std::vector<uint32_t> cells;
+  for (auto& group : groups) {
+    if (group.size() < 2) continue;
+    order.clear();
+    pending.assign(1, group.front());
+    while (!pending.empty()) {
+      const size_t closure = pending.back();
+      pending.pop_back();
+      if (placed[closure]) continue;
+      placed[closure] = 1;
+      order.push_back(closure);
+      cells = closures[closure].cells;
+      std::stable_sort(cells.begin(), cells.end(), [&](uint32_t a, uint32_t b) { return holders[a].size() > holders[b].size(); });
+      for (uint32_t cell : cells) {
+        if (expanded[cell]) continue;
+        expanded[cell] = 1;
+        for (auto it = holders[cell].rbegin(); it != holders[cell].rend(); ++it) {
+          if (!placed[*it]) pending.push_back(*it);
+        }
+      }
+    }
+    group.swap(order);
+  }
+}
+
 }  // namespace
 
 uint32_t encodeABC(Opcode op, uint32_t a, uint32_t b, uint32_t c) { return op | (a << 6) | (c << 14) | (b << 23); }
@@ -218,7 +255,9 @@ bool buildClosureChunks(const std::vector<SClosureRecord>& closures, size_t cell
   std::vector<uint32_t> registerOf(cellCount, 0);  // 0: no register (register 0 holds the table)
   std::vector<uint32_t> open, fresh, registers;
   CChunk chunk;
-  for (const auto& group : groupsByCell(closures, cellCount)) {
+  auto groups = groupsByCell(closures, cellCount);
+  orderGroups(closures, cellCount, groups);
+  for (const auto& group : groups) {
     if (group.size() > kMaxClosuresInGroup) {
       error = "too many functions share upvalues with each other";
       return false;

@@ -83,6 +83,10 @@ const SRoundTrip kRoundTrips[] = {
      "local total = 0 local fs = {} for i = 1, 600 do fs[i] = function() total = total + i return total end end "
      "fs.total = function() return total end return fs",
      "for i = 1, 600 do w[i]() end assert(w.total() == 600 * 601 / 2 and original.total() == 0)"},
+    {"getters and setters over one loop variable each, in separate halves",
+     "local s = 0 local t = {} for k = 1, 300 do local x = k t[k] = function() return x + s end "
+     "t[300 + k] = function() x = x + 1 s = s + 1 end end return t",
+     "for k = 1, 300 do w[300 + k]() end for k = 1, 300 do assert(w[k]() == k + 1 + 300) end"},
     {"shared nan upvalue", "local x = 0/0 return {function() x = 5 end, function() return x end}",
      "assert(w[2]() ~= w[2]()) w[1]() assert(w[2]() == 5)"},
     {"function environment", "local f = function() return value end setfenv(f, {value = 42}) return f",
