@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ const SRoundTrip kRoundTrips[] = {
      "assert(w() == 42)"},
     {"function with global environment", "return function() return string.upper('a') end", "assert(w() == 'A')"},
 };
+
+void PrintTo(const SRoundTrip& row, std::ostream* out) { *out << row.name; }
 
 class PlutoRoundTripTest : public PlutoTest, public ::testing::WithParamInterface<SRoundTrip> {};
 
