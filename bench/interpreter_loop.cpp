@@ -1,7 +1,9 @@
 // A script loop of a million iterations (loop with a $ condition, a var
 // counter and an if inside) run by the engine headless on the fixed-step
 // clock: it runs within one frame, since nothing waits. The baseline is the
-// evaluator alone computing the same expressions as often.
+// evaluator alone computing the same expressions as often; the loop with a
+// Lua tag filter that sees every loop, var and if is measured against the
+// loop without one.
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +20,20 @@ constexpr int kIterations = 1000000;
 // loop, var, if, the /loop jump every time; the inner var every other time.
 constexpr double kCommandsPerIteration = 4.5;
 
-std::filesystem::path loopGame() {
-  const auto folder = std::filesystem::temp_directory_path() / "velmora-bench-loop";
+// Lua that sets a filter letting every command of the loop run.
+constexpr const char* kFilter =
+    "[lua]\n"
+    "local function pass(lua, parameters) return 0 end\n"
+    "filters = {loop = pass, var = pass, [\"if\"] = pass}\n"
+    "function install(lua) lua:setTagFilter(filters) end\n"
+    "[/lua]\n"
+    "[calllua function=install]\n";
+
+std::filesystem::path loopGame(bool filtered) {
+  const auto folder = std::filesystem::temp_directory_path() / (filtered ? "velmora-bench-loop-filtered" : "velmora-bench-loop");
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "system.ini") << "[WINDOWS]\nCHARSET=utf-8\n";
-  std::ofstream(folder / "main.iet") << "[var name=f.i data=0]\n"
+  std::ofstream(folder / "main.iet") << (filtered ? kFilter : "") << "[var name=f.i data=0]\n"
                                         "[loop estimate=$f.i<" << kIterations << "]\n"
                                         "[var name=f.i data=$f.i+1]\n"
                                         "[if estimate=$f.i%2==0]\n"
@@ -46,8 +57,8 @@ void BM_EvaluatorOnly(benchmark::State& state) {
       benchmark::Counter(kIterations * kCommandsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_ScriptLoop(benchmark::State& state) {
-  const auto game = loopGame();
+void runLoop(benchmark::State& state, bool filtered) {
+  const auto game = loopGame(filtered);
   const auto start = std::filesystem::current_path();
   for (auto _ : state) {
     LaunchOptions options;
@@ -63,7 +74,11 @@ void BM_ScriptLoop(benchmark::State& state) {
       benchmark::Counter(kIterations * kCommandsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ScriptLoop(benchmark::State& state) { runLoop(state, false); }
+void BM_ScriptLoopWithTagFilter(benchmark::State& state) { runLoop(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_EvaluatorOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptLoopWithTagFilter)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -85,7 +85,7 @@ int callFilter(lua_State* state) {
     return 0;
   }
   call->lua->pushSelf();
-  pushParameterTable(state, *call->command);
+  pushParameterTable(state, call->command->parameters());
   lua_call(state, 2, 1);
   if (lua_type(state, -1) != LUA_TNUMBER) return 0;
   call->answered = true;
@@ -94,10 +94,20 @@ int callFilter(lua_State* state) {
 }
 
 // Runs `function` protected with the pointer as its argument; true, with
-// the error text taken, when it raised an error.
+// the error text taken, when it raised an error. The function is kept in
+// the registry under its own address, so that a call makes no closure.
 bool runProtected(lua_State* state, lua_CFunction function, void* data, std::string& error) {
   const int top = lua_gettop(state);
-  lua_pushcfunction(state, function);
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  if (lua_isnil(state, -1)) {
+    lua_pop(state, 1);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+    lua_pushcfunction(state, function);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+  }
   lua_pushlightuserdata(state, data);
   const int status = lua_pcall(state, 1, 0, 0);
   if (status != 0) {

@@ -20,7 +20,7 @@ class CLuaService final : public IScriptBridge, public IStateParticipant {
   CLua& lua() { return lua_; }
 
   bool hasTagFilter() const override { return lua_.hasTagFilter(); }
-  bool tagFilter(CScriptBlock& block, std::string& error) override { return lua_.filterTag(block, error); }
+  bool tagFilter(const CScriptBlock& block, std::string& error) override { return lua_.filterTag(block, error); }
   bool runChunk(const std::string& code, std::string& error) override {
     if (!lua_.runChunk(code)) return false;
     error = lua_.lastError();

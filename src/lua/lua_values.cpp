@@ -18,7 +18,7 @@ void setField(lua_State* state, std::string_view key, std::string_view value) {
 }  // namespace
 
 void pushParameterTable(lua_State* state, const TScriptParameters& parameters) {
-  lua_newtable(state);
+  lua_createtable(state, 0, static_cast<int>(parameters.size()));
   for (const auto& [key, value] : parameters) {
     if (!isControlName(key)) setField(state, key, value);
   }

@@ -213,6 +213,8 @@ void orderGroups(const std::vector<SClosureRecord>& closures, size_t cellCount, 
 
 }  // namespace
 
+bool dumpFunction(lua_State* state, std::string& dump) { return lua_dump(state, collectDump, &dump) == 0; }
+
 uint32_t encodeABC(Opcode op, uint32_t a, uint32_t b, uint32_t c) { return op | (a << 6) | (c << 14) | (b << 23); }
 uint32_t encodeABx(Opcode op, uint32_t a, uint32_t bx) { return op | (a << 6) | (bx << 14); }
 
@@ -223,10 +225,10 @@ bool bytecodeHeader(lua_State* state, std::string& header, std::string& error) {
     error = "cannot compile an empty function";
     return false;
   }
-  const int status = lua_dump(state, collectDump, &dump);
+  const bool dumped = dumpFunction(state, dump);
   lua_pop(state, 1);
   const char expected[] = {0x1b, 'L', 'u', 'a', 0x51, 0, 1, sizeof(int), sizeof(size_t), 4, sizeof(double), 0};
-  if (status != 0 || dump.size() < kHeaderSize || std::endian::native != std::endian::little ||
+  if (!dumped || dump.size() < kHeaderSize || std::endian::native != std::endian::little ||
       dump.compare(0, kHeaderSize, expected, kHeaderSize) != 0) {
     error = "this Lua's bytecode layout is not supported";
     return false;

@@ -30,6 +30,10 @@ uint32_t encodeABx(Opcode op, uint32_t a, uint32_t bx);
 
 inline constexpr size_t kHeaderSize = 12;
 
+// Appends the dump of the Lua function on top of the stack (left there) to
+// `dump`; false when it cannot be dumped.
+bool dumpFunction(lua_State* state, std::string& dump);
+
 // The header of this Lua's dumps; false when its layout (sizes, byte
 // order) is not the one this code reads and writes.
 bool bytecodeHeader(lua_State* state, std::string& header, std::string& error);

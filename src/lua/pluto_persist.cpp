@@ -49,15 +49,6 @@ struct SPersistContext {
   bool ok = false;
 };
 
-int collectDump(lua_State*, const void* bytes, size_t size, void* out) {
-  try {
-    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
-    return 0;
-  } catch (...) {
-    return 1;
-  }
-}
-
 bool fail(SPersistContext& context, const char* message) {
   context.error = message;
   return false;
@@ -116,9 +107,9 @@ bool writeFunction(lua_State* state, SPersistContext& context, int index) {
   context.dumps.emplace_back();
   context.closureCells.emplace_back();
   lua_pushvalue(state, index);
-  const int status = lua_dump(state, collectDump, &context.dumps.back());
+  const bool dumped = pluto::dumpFunction(state, context.dumps.back());
   lua_pop(state, 1);
-  if (status != 0) return fail(context, "cannot dump a function");
+  if (!dumped) return fail(context, "cannot dump a function");
   context.values.push_back(static_cast<char>(kTagFunction));
   putVarint(context.values, closure);
   return true;

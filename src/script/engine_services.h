@@ -118,7 +118,7 @@ class IScriptBridge {
   virtual bool hasTagFilter() const { return false; }
   // True when the filter consumed the command; a non-empty error is logged
   // and the command proceeds.
-  virtual bool tagFilter(CScriptBlock& /*block*/, std::string& /*error*/) { return false; }
+  virtual bool tagFilter(const CScriptBlock& /*block*/, std::string& /*error*/) { return false; }
   // Runs the code of a lua block of a script just loaded; true, with the
   // reason in `error`, when it failed.
   virtual bool runChunk(const std::string& /*code*/, std::string& /*error*/) { return false; }

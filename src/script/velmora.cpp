@@ -231,9 +231,9 @@ void CVelmora::executeNamed(const CScriptBlock& written, bool replay) {
   IScriptBridge& bridge = services().bridge();
   const bool filtered = !replay && written.line() != -1 && bridge.hasTagFilter();
   // Commands run on a copy with their parameters evaluated; a command with
-  // nothing to evaluate, and that no filter may change, runs as written.
+  // nothing to evaluate runs as written.
   CScriptBlock* copy = nullptr;
-  if (filtered || needsEvaluation(written)) {
+  if (needsEvaluation(written)) {
     while (evaluated_.size() <= executeDepth_) evaluated_.push_back(std::make_unique<CScriptBlock>());
     copy = evaluated_[executeDepth_].get();
     *copy = written;
@@ -250,7 +250,7 @@ void CVelmora::executeNamed(const CScriptBlock& written, bool replay) {
 
   if (filtered) {
     std::string error;
-    const bool consumed = bridge.tagFilter(*copy, error);
+    const bool consumed = bridge.tagFilter(block, error);
     if (!error.empty()) log(LOG_ERROR, "[Lua] TagFilter " + block.name() + ": " + error);
     else if (consumed) return;
   }

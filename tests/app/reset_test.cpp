@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ResetCase{"animation", "games/fixtures/animation", "tests/e2e/timelines/animation.txt", 180, 200},
                     ResetCase{"text_en", "games/fixtures/text_en", "tests/e2e/timelines/text_en.txt", 640, 120},
                     ResetCase{"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 400, 150},
-                    ResetCase{"demo", "games/demo", "tests/e2e/timelines/demo.txt", 1800, 300}),
+                    ResetCase{"demo", "games/demo", "tests/e2e/timelines/demo.txt", 1800, 400}),
     [](const testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
