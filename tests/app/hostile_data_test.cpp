@@ -757,6 +757,24 @@ TEST(HostileData, EndsCleanlyAndSaysWhy) {
          return std::string();
        },
        "velmora", 0, {"VELMORA_SOUND_CAPTURE: cannot write ", "capture (", "var data=\"after\""}, {}, 20, "capture"},
+      {"Lua: a 100 MB string through tag, var and file; a folder given to file and include",
+       [](const TempFolder& game) {
+         game.write("system.ini", kTraced);
+         game.write("folder/keep", "");
+         game.write("main.iet",
+                    "[lua]\n"
+                    "function big(lua)\n"
+                    "  lua:tag({'var', name = 'f.big', data = string.rep('x', 100 * 1024 * 1024)})\n"
+                    "  lua:debug('length ' .. #lua:var('f.big'))\n"
+                    "  lua:debug('folder ' .. tostring(lua:file('folder')))\n"
+                    "  lua:include('folder')\n"
+                    "  lua:include('missing.lua')\n"
+                    "end\n"
+                    "[/lua]\n"
+                    "[calllua function=big][var name=f.a data=after]\n");
+         return std::string();
+       },
+       "velmora", 0, {"Lua: length 104857600", "Lua: folder nil", "var data=\"after\""}, {}},
   };
   for (const CHostileCase& c : cases) {
     SCOPED_TRACE(c.what);
