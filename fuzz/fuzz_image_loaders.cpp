@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 1) {
     const std::size_t split = 1 + (static_cast<std::size_t>(data[0]) * (size - 1)) / 256;
     RecordingSurface surface(kMaxPixels);
-    jpeg->decode(&surface, data + split, size - split, data + 1, split - 1);
+    // A refusal is as good an outcome as a picture.
+    static_cast<void>(jpeg->decode(&surface, data + split, size - split, data + 1, split - 1));
   }
   {
     static platform::CVirtualClock* clock = [] {

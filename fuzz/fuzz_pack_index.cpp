@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CVelmoraPackFile file;
   // As a patch first, so that listing finds it loaded and does not look for
   // patches of its own on every run.
-  file.loadIndex(path, true);
+  // Whether the index reads or not, nothing may go wrong.
+  static_cast<void>(file.loadIndex(path, true));
   CPackFile::TEntryList entries;
-  file.listEntries(path, entries);
+  static_cast<void>(file.listEntries(path, entries));
 
   std::vector<char> buffer(4096);
   for (const auto& [name, header] : entries) {

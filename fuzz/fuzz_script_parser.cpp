@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       // Run the text forms over hostile names and values too.
       CScriptBlock back;
-      blockFromCommaText(block.commaText(), block.line(), back);
+      static_cast<void>(blockFromCommaText(block.commaText(), block.line(), back));
       block.traceText("f.iet", "");
     }
     for (const auto& [label, index] : script.labels) check(index >= 0 && index <= blockCount);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// GCC 12 warns inside libstdc++'s regex compiler when the sanitizers are on
+// (a false alarm about a moved std::function).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 #include "support/png_decode.h"
