@@ -27,16 +27,21 @@ constexpr const char* kAutosaveFile = "autosave.dat";
 // name of the save folder is resolved).
 class CInSaveFolder {
  public:
-  explicit CInSaveFolder(IInterpreter& interpreter)
-      : context_{interpreter.variables(), interpreter.random()},
-        folder_((fill(context_), context_)) {}
+  explicit CInSaveFolder(IInterpreter& interpreter) : context_(contextOf(interpreter)), folder_(context_) {}
   bool failed() const { return folder_.failed(); }
 
  private:
-  static void fill(CVarContext& context) {
+  static CVarContext contextOf(IInterpreter& interpreter) {
     const CDynamicVariables& store = CDynamicVariables::instance();
-    context.gameFolder = store.getString("GameDataPath");
-    context.saveFolder = store.getString("SaveDataPath");
+    return CVarContext{.variables = interpreter.variables(),
+                       .random = interpreter.random(),
+                       .encoding = interpreter.encoding(),
+                       .log = {},
+                       .scriptFile = {},
+                       .gameFolder = store.getString("GameDataPath"),
+                       .saveFolder = store.getString("SaveDataPath"),
+                       .files = nullptr,
+                       .info = nullptr};
   }
   CVarContext context_;
   CVarSaveFolder folder_;
@@ -96,24 +101,22 @@ bool CSaveService::writeFile(const std::string& name, SaveFileType type, CTagged
   return false;
 }
 
-bool CSaveService::readFile(const std::string& name, CSaveFileContents& contents, bool quietWhenMissing) {
-  std::vector<std::uint8_t> bytes;
+bool CSaveService::readBytes(const std::string& name, std::vector<std::uint8_t>& bytes, bool quietWhenMissing) {
   int error = 0;
-  {
-    CInSaveFolder folder(interpreter_);
-    if (folder.failed() || readWhole(name, bytes, error)) {
-      if (!(quietWhenMissing && (folder.failed() || error == ENOENT))) {
-        report(name, "read", folder.failed() ? "the save folder cannot be entered" : std::strerror(error));
-      }
-      return true;
-    }
+  CInSaveFolder folder(interpreter_);
+  if (!folder.failed() && !readWhole(name, bytes, error)) return false;
+  if (!(quietWhenMissing && (folder.failed() || error == ENOENT))) {
+    report(name, "read", folder.failed() ? "the save folder cannot be entered" : std::strerror(error));
   }
+  return true;
+}
+
+bool CSaveService::decode(const std::string& name, const std::uint8_t* data, std::size_t size,
+                          CSaveFileContents& contents) {
   std::string reason;
-  if (decodeSaveFile(bytes.data(), bytes.size(), contents, reason)) {
-    report(name, "read", reason);
-    return true;
-  }
-  return false;
+  if (!decodeSaveFile(data, size, contents, reason)) return false;
+  report(name, "read", reason);
+  return true;
 }
 
 void CSaveService::writeGlobals(bool forced) {
@@ -131,9 +134,10 @@ void CSaveService::writeGlobals(bool forced) {
 }
 
 bool CSaveService::readGlobal(const std::string& name, SaveFileType type) {
+  std::vector<std::uint8_t> bytes;
   CSaveFileContents contents;
   // A missing global file is a first run.
-  if (readFile(name, contents, true)) return true;
+  if (readBytes(name, bytes, true) || decode(name, bytes.data(), bytes.size(), contents)) return true;
   if (contents.type != type) {
     report(name, "read", std::string("it holds type ") + static_cast<char>(contents.type) + ", not " +
                              static_cast<char>(type));
@@ -184,8 +188,13 @@ bool CSaveService::restoreSlot(const std::string& name, CSaveFileContents& conte
 }
 
 bool CSaveService::loadFile(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  return readBytes(name, bytes, false) || loadBytes(name, bytes.data(), bytes.size());
+}
+
+bool CSaveService::loadBytes(const std::string& name, const std::uint8_t* data, std::size_t size) {
   CSaveFileContents contents;
-  if (readFile(name, contents, false)) return true;
+  if (decode(name, data, size, contents)) return true;
   if (contents.type == SaveFileType::Slot) {
     if (restoreSlot(name, contents)) return true;
   } else {

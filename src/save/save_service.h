@@ -10,7 +10,9 @@
 // reason, and a file that cannot be read changes nothing. Main thread only.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "save/save_file.h"
 #include "script/engine_services.h"
@@ -32,13 +34,16 @@ class CSaveService final : public ISaveService {
   bool saveSlot(const std::string& name, bool withBacklog);
   // Reads a save file of any type into the game; true when it could not.
   bool loadFile(const std::string& name);
+  // The same for the bytes of a file of that name already read.
+  bool loadBytes(const std::string& name, const std::uint8_t* data, std::size_t size);
   // On leaving through the window.
   void exitAutosave();
 
  private:
   bool writeFile(const std::string& name, SaveFileType type, CTaggedArchive& archive);
-  // Reads and checks a file; expected: the only type taken, or any.
-  bool readFile(const std::string& name, CSaveFileContents& contents, bool quietWhenMissing);
+  // Reads a file's bytes; a missing file is reported unless quiet.
+  bool readBytes(const std::string& name, std::vector<std::uint8_t>& bytes, bool quietWhenMissing);
+  bool decode(const std::string& name, const std::uint8_t* data, std::size_t size, CSaveFileContents& contents);
   bool restoreSlot(const std::string& name, CSaveFileContents& contents);
   bool readGlobal(const std::string& name, SaveFileType type);
   void report(const std::string& name, const char* doing, const std::string& reason);

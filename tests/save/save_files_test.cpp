@@ -50,16 +50,29 @@ class SaveFiles : public testing::Test {
   // The first run: plays into the scene and saves.
   VelmoraRun saveRun() {
     game_.write("main.iet", "[&linetag allow=0]\n[call file=scene.iet]\n");
-    return playGame(game_, 30, "");
+    return play(30);
   }
   fs::path at(const std::string& name) const { return game_.path() / name; }
+  // The engine with the game folder as its save folder, as a game without
+  // a save path has it: the files stay from one run to the next.
+  VelmoraRun velmora(const std::string& arguments) const {
+    return runProgram("VELMORA_SAVE_FOLDER=" + game_.str() + " " + VELMORA_BINARY_DIR + "/bin/velmora", arguments);
+  }
+  VelmoraRun play(int frames, const std::string& input = "") const {
+    std::string arguments = "--headless --fixed-step --frames " + std::to_string(frames) + " ";
+    if (!input.empty()) {
+      game_.write("input.txt", input);
+      arguments += "--input " + at("input.txt").string() + " ";
+    }
+    return velmora(arguments + game_.str());
+  }
 
   TempFolder game_;
 };
 
 TEST_F(SaveFiles, ASlotSavedByOneRunIsLoadedByTheNextWithItsPictureAndVariables) {
   game_.write("main.iet", "[&linetag allow=0]\n[call file=scene.iet]\n");
-  ASSERT_EQ(runVelmora("--headless --fixed-step --frames 30 --snapshot 20:" + at("saved.png").string() + " " +
+  ASSERT_EQ(velmora("--headless --fixed-step --frames 30 --snapshot 20:" + at("saved.png").string() + " " +
                        game_.str()).status, 0);
   // The folder of the slot was made; every file carries its header.
   const std::string slot = bytesOf(at("slots/one.dat"));
@@ -75,7 +88,7 @@ TEST_F(SaveFiles, ASlotSavedByOneRunIsLoadedByTheNextWithItsPictureAndVariables)
                           "[load file=slots/one.dat]\n");
   game_.write("input.txt", "40 click 1 1\n");
   const VelmoraRun second =
-      runVelmora("--headless --fixed-step --frames 70 --input " + at("input.txt").string() + " --snapshot 20:" +
+      velmora("--headless --fixed-step --frames 70 --input " + at("input.txt").string() + " --snapshot 20:" +
                  at("loaded.png").string() + " --snapshot 60:" + at("clicked.png").string() + " " + game_.str());
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_FALSE(second.logged("cannot be")) << second.err;
@@ -96,7 +109,7 @@ TEST_F(SaveFiles, GlobalVariablesAreKeptAcrossRunsInTheGlobalFile) {
   // A run that never saves finds g.visits from the first one.
   game_.write("main.iet", "[&linetag allow=0]\n[lyc id=bg color=000000 width=64 height=48]\n"
                           "[lyc id=mark color=00FF00 width=2 height=2][lyprop id=mark left=$g.visits top=0][flip][stop]\n");
-  const VelmoraRun second = runVelmora("--headless --fixed-step --frames 5 --snapshot 3:" + at("g.png").string() +
+  const VelmoraRun second = velmora("--headless --fixed-step --frames 5 --snapshot 3:" + at("g.png").string() +
                                        " " + game_.str());
   ASSERT_EQ(second.status, 0);
   const DecodedPng picture = decodePng(at("g.png"));
@@ -155,7 +168,7 @@ TEST_F(SaveFiles, DamagedFilesAreRefusedWithTheirReasonAndTheGameGoesOn) {
     SCOPED_TRACE(damaged.name);
     game_.write("bad.dat", damaged.damage(good));
     const std::string snapshot = at(std::string(damaged.name) + ".png").string();
-    const VelmoraRun run = runVelmora("--headless --fixed-step --frames 5 --snapshot 3:" + snapshot + " " + game_.str());
+    const VelmoraRun run = velmora("--headless --fixed-step --frames 5 --snapshot 3:" + snapshot + " " + game_.str());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.logged(std::string("save file bad.dat cannot be read: ") + damaged.reason)) << run.err;
     const DecodedPng picture = decodePng(snapshot);
@@ -166,15 +179,42 @@ TEST_F(SaveFiles, DamagedFilesAreRefusedWithTheirReasonAndTheGameGoesOn) {
   }
   // The highest version still read loads as a slot.
   game_.write("bad.dat", withVersion(good, 1099));
-  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 5 " + game_.str());
+  const VelmoraRun run = velmora("--headless --fixed-step --frames 5 " + game_.str());
   EXPECT_FALSE(run.logged("cannot be read")) << run.err;
 }
 
 TEST_F(SaveFiles, AMissingSlotIsReportedAndAMissingGlobalFileIsNot) {
   game_.write("main.iet", "[&linetag allow=0]\n[load file=nothing.dat][stop]\n");
-  const VelmoraRun run = playGame(game_, 5);
+  const VelmoraRun run = play(5);
   EXPECT_TRUE(run.logged("save file nothing.dat cannot be read: No such file or directory")) << run.err;
   EXPECT_FALSE(run.logged("saveg.dat")) << run.err;
+}
+
+struct AutosaveCase {
+  const char* allow;
+  bool click;      // the click leads to the end of the script: no exit autosave
+  bool expected;   // autosave.dat is written
+};
+
+TEST_F(SaveFiles, AutosaveWritesAtClickWaitsOrOnLeavingAsItsModeSays) {
+  const AutosaveCase cases[] = {
+      {"0", false, false},  // never
+      {"1", true, false},   // the game finished by itself
+      {"1", false, true},   // left through the window (the frame limit)
+      {"2", true, true},    // at the click wait
+      {"7", false, false},  // not a mode: unchanged
+  };
+  for (const AutosaveCase& each : cases) {
+    SCOPED_TRACE(std::string(each.allow) + (each.click ? " click" : ""));
+    fs::remove(at("autosave.dat"));
+    game_.write("main.iet", std::string("[&linetag allow=0]\n[autosave allow=") + each.allow +
+                                "]\n[lyc id=bg color=203040 width=64 height=48][flip][@]\n");
+    ASSERT_EQ(play(30, each.click ? "10 click 1 1\n" : "").status, 0);
+    EXPECT_EQ(fs::exists(at("autosave.dat")), each.expected);
+    if (each.expected) {
+      EXPECT_EQ(bytesOf(at("autosave.dat")).substr(0, 4), "BOWS");
+    }
+  }
 }
 
 }  // namespace
