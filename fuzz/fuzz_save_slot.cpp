@@ -57,7 +57,9 @@ struct CFixture {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CFixture fixture;
+  // Never destroyed: the engine outlives the run, as the libraries it
+  // calls at its end may already be gone when statics are destroyed.
+  static CFixture& fixture = *new CFixture;
   (void)fixture.saves->loadBytes("fuzz.dat", data, size);
   fixture.engine->frameStep(16);
   return 0;
