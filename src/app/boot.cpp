@@ -57,6 +57,10 @@ ScreenSaverGate screenSaverGate(const CDynamicVariables& store) {
 }
 
 std::string resolveSaveFolder(const CDynamicVariables& store) {
+  if (std::string chosen = platform::saveFolderOverride(); !chosen.empty()) {
+    (void)platform::createDirectory(chosen);  // an existing folder is no failure
+    return chosen;
+  }
   const std::string gameFolder = store.getString("GameDataPath");
   const std::string savePath = store.getString("ini.SavePath");
   if (savePath.empty()) return gameFolder;

@@ -26,6 +26,7 @@ ScreenSaverGate screenSaverGate(const CDynamicVariables& store);
 // The save folder from ini.SavePath and ini.SavePathCSIDL, made to exist
 // (intermediate folders included; failures are ignored here and show up
 // when saving). Empty ini.SavePath: the game folder, nothing created.
+// VELMORA_SAVE_FOLDER, when set, comes before both (made when missing).
 std::string resolveSaveFolder(const CDynamicVariables& store);
 
 // The text of the box shown when the boot script could not be loaded:

@@ -6,6 +6,7 @@
 #include "timing/timing_module.h"
 #include "platform/ui.h"
 #include "render/png_writer.h"
+#include "save/save_module.h"
 #include "sound/sound_module.h"
 #include "storage/game_text.h"
 #include "text/text_module.h"
@@ -22,6 +23,7 @@ const CEngineModule* const kModules[] = {
     &kTextModule,
     &kSoundModule,
     &kLuaModule,
+    &kSaveModule,
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ class CLuaService final : public IScriptBridge, public IStateParticipant {
   }
   void clickWaitEntered() override { lua_.raise(CLua::ON_CLICK_WAIT_IN); }
   void clickWaitLeft() override { lua_.raise(CLua::ON_CLICK_WAIT_OUT); }
+  void saving(const std::string& file) override { lua_.raise(CLua::ON_SAVE, fileTable(file)); }
+  void loaded(const std::string& file) override { lua_.raise(CLua::ON_LOAD, fileTable(file)); }
 
   void reset() override { lua_.handlerNames() = {}; }
   void sync(CStateSync& sync, SaveSection section) override {
@@ -39,6 +41,12 @@ class CLuaService final : public IScriptBridge, public IStateParticipant {
   }
 
  private:
+  static TScriptParameters fileTable(const std::string& file) {
+    TScriptParameters table;
+    table["file"] = file;
+    return table;
+  }
+
   CLua lua_;
 };
 

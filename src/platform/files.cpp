@@ -202,6 +202,7 @@ std::string modulePath() {
 }
 
 std::string currentDirectory() { return toGameEncoding(workingDirectory()); }
+std::string nativeCurrentDirectory() { return workingDirectory(); }
 
 bool setCurrentDirectory(const std::string& folder) {
   std::string path = nativePath(folder);
@@ -234,6 +235,11 @@ bool isNativeDirectory(const std::string& path) {
 }
 
 bool setNativeCurrentDirectory(const std::string& path) { return path.empty() || chdir(path.c_str()) != 0; }
+
+std::string saveFolderOverride() {
+  const char* folder = std::getenv("VELMORA_SAVE_FOLDER");
+  return folder ? folder : "";
+}
 
 std::string specialFolder(int csidl) {
   constexpr int kDesktop = 0x00;

@@ -48,6 +48,7 @@ std::string modulePath();
 
 // Current directory. setCurrentDirectory returns true on failure.
 std::string currentDirectory();
+std::string nativeCurrentDirectory();  // byte for byte, as the system has it
 [[nodiscard]] bool setCurrentDirectory(const std::string& folder);
 [[nodiscard]] bool setNativeCurrentDirectory(const std::string& path);  // byte for byte
 
@@ -68,6 +69,11 @@ bool isNativeDirectory(const std::string& path);
 // folder, every other value (known or not) the per-user data folder
 // ($XDG_DATA_HOME, default ~/.local/share). Never empty.
 std::string specialFolder(int csidl);
+
+// The folder VELMORA_SAVE_FOLDER names; empty when it is not set. Save data then goes there in place
+// of the game's own save folder: a read-only game, or a run that must not
+// see the saves of another.
+std::string saveFolderOverride();
 
 // Modification time of a file as local time; true on failure.
 struct FileTime {

@@ -1,8 +1,8 @@
 #pragma once
 // The engine as its builder hands it out: the core the main window drives
 // (engine_core.h), the interpreter its modules see
-// (interpreter.h), the host they install into (module_host.h), and the
-// whole state of a game written to and read from a save slot. Nothing
+// (interpreter.h, which also writes and reads the whole state of a game as
+// a save slot) and the host they install into (module_host.h). Nothing
 // outside the script subsystem needs more of the interpreter core.
 
 #include <memory>
@@ -15,8 +15,6 @@
 #include "script/interpreter.h"
 #include "script/module_host.h"
 
-class CTaggedArchive;
-
 class IEngine : public IEngineCore, public IInterpreter {
  public:
   // Both bases ask these; the engine answers them once.
@@ -24,13 +22,6 @@ class IEngine : public IEngineCore, public IInterpreter {
   bool isSkipping() const override = 0;
 
   virtual CModuleHost& modules() = 0;
-  // A save slot: every participant's records in the slot's order, the
-  // backlog with them or not.
-  virtual void saveState(CTaggedArchive& archive, bool withBacklog) = 0;
-  // Loads a slot written by saveState: a new game, the records read, then
-  // every participant rebuilds its part phase by phase, and the
-  // interpreter resumes the state it was saved in.
-  virtual void restoreState(CTaggedArchive& archive) = 0;
 };
 
 // A new engine core for host (null: an engine without a window) with the

@@ -107,6 +107,7 @@ class ISaveService {
   // saveg.dat and system.dat; forced writes even when nothing changed.
   virtual void writeGlobals(bool /*forced*/) {}
   virtual void loadGlobals() {}
+  // The click-wait autosave (autosave.dat without the backlog).
   virtual void writeAutosave() {}
 };
 
@@ -126,4 +127,8 @@ class IScriptBridge {
   // state 0.
   virtual void clickWaitEntered() {}
   virtual void clickWaitLeft() {}
+  // A save slot is about to be written, or a save file was read: the
+  // game's save and load handlers, told the file's name.
+  virtual void saving(const std::string& /*file*/) {}
+  virtual void loaded(const std::string& /*file*/) {}
 };

@@ -13,6 +13,7 @@
 #include "script/log_level.h"
 
 class CScriptBlock;
+class CTaggedArchive;
 class CVelmoraVariables;
 
 class IInterpreter {
@@ -107,6 +108,18 @@ class IInterpreter {
   // A command of a loaded script; null when the script is not loaded or
   // the index is out of its range.
   virtual const CScriptBlock* scriptBlock(const std::string& file, int32_t index) const = 0;
+
+  // The whole state of the game as a save slot: every module's records in
+  // the slot's order, the backlog with them or not.
+  virtual void saveState(CTaggedArchive& archive, bool withBacklog) = 0;
+  // Loads a slot written by saveState: a new game, the records read, then
+  // every module rebuilds its part phase by phase, and the interpreter
+  // resumes the state it was saved in.
+  virtual void restoreState(CTaggedArchive& archive) = 0;
+  // When the game saves itself: 0 never, 1 on leaving through the window,
+  // 2 also at every click wait.
+  virtual int32_t autosaveMode() const = 0;
+  virtual void setAutosaveMode(int32_t mode) = 0;
 
   // The log. Text in the game encoding; written when debugging is on and
   // level is at most the debug level, indented by the call depth.

@@ -6,11 +6,14 @@
 CVarSaveFolder::CVarSaveFolder(const CVarContext& context) : context_(context) {
   if (context.saveFolder.empty()) return;
   if (context.gameFolder.empty()) previous_ = platform::currentDirectory();
+  left_ = platform::nativeCurrentDirectory();
   failed_ = platform::setCurrentDirectory(context.saveFolder);
   entered_ = !failed_;
 }
 
 CVarSaveFolder::~CVarSaveFolder() {
-  // Nothing is left to do when the way back fails.
-  if (entered_) (void)platform::setCurrentDirectory(context_.gameFolder.empty() ? previous_ : context_.gameFolder);
+  if (!entered_) return;
+  if (!platform::setCurrentDirectory(context_.gameFolder.empty() ? previous_ : context_.gameFolder)) return;
+  // Nothing is left to do when this way back fails too.
+  (void)platform::setNativeCurrentDirectory(left_);
 }

@@ -22,6 +22,9 @@ class CVarSaveFolder {
  private:
   const CVarContext& context_;
   std::string previous_;
+  // The directory left, byte for byte: the way back when the game folder's
+  // name is no text of the game's encoding.
+  std::string left_;
   bool entered_ = false;
   bool failed_ = false;
 };

@@ -160,6 +160,8 @@ class CVelmora final : public IEngine {
 
   void saveState(CTaggedArchive& archive, bool withBacklog) override;
   void restoreState(CTaggedArchive& archive) override;
+  int32_t autosaveMode() const override { return modes_.autosaveMode; }
+  void setAutosaveMode(int32_t mode) override { modes_.autosaveMode = mode; }
 
   // The log lines kept in debug mode 2.
   const std::string& memoryLog() const { return memoryLog_; }

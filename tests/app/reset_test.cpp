@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/engine_builder.h"
@@ -19,6 +20,7 @@
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 #include "support/png_decode.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -54,6 +56,7 @@ struct Outcome {
   int status = -1;
   DecodedPng picture;
   CVelmoraVariables::TTextMap variables;
+  CVelmoraVariables::TTextMap beforeReset;
 };
 
 // Plays the game to frame `until`, resetting it at frame `resetAt` (none
@@ -61,6 +64,8 @@ struct Outcome {
 Outcome play(const ResetCase& game, int resetAt, int until) {
   const fs::path source = VELMORA_SOURCE_DIR;
   TempFolder work;
+  // Each play starts without save data.
+  const ScopedVariable saves("VELMORA_SAVE_FOLDER", (work.path() / "saves").c_str());
   LaunchOptions options;
   options.headless = true;
   options.fixedStep = true;
@@ -81,7 +86,10 @@ Outcome play(const ResetCase& game, int resetAt, int until) {
     // Last of the frame's own work, just before the script runs.
     raw->modules().frameParticipants().add(FramePhase::ScriptHandler, [raw, frame, &outcome, resetAt, until](uint32_t) {
       ++*frame;
-      if (*frame == resetAt) raw->execute(CScriptBlock("reset", {}, 0), false);
+      if (*frame == resetAt) {
+        raw->variables().exportAll(outcome.beforeReset);
+        raw->execute(CScriptBlock("reset", {}, 0), false);
+      }
       if (*frame == until) raw->variables().exportAll(outcome.variables);
     });
     return engine;
@@ -111,7 +119,19 @@ TEST_P(ResetGame, StartsOverAsAFreshStartWould) {
   EXPECT_EQ(reset.variables.at("s.status.alreadyread"), "1");
   CVelmoraVariables::TTextMap variables = reset.variables;
   variables["s.status.alreadyread"] = fresh.variables.at("s.status.alreadyread");
-  EXPECT_EQ(variables, fresh.variables);
+  // So are the system variables the game set before the reset (the reset
+  // writes them to system.dat and the start reads them back); the engine's
+  // own are set afresh, the save folder being each play's own.
+  static const std::set<std::string> kEngineOwn = {
+      "s.opengles2capable", "s.engineversion", "s.minimumsupportversion", "s.savedataversion", "s.datapath",
+      "s.savepath", "s.copyright", "s.status.automode", "s.status.commandskip", "s.status.controlskip",
+      "s.status.alreadyread", "s.builddate"};
+  CVelmoraVariables::TTextMap expected = fresh.variables;
+  for (const auto& [name, value] : reset.beforeReset) {
+    if (name.starts_with("s.") && !kEngineOwn.count(name)) expected[name] = value;
+  }
+  variables["s.savepath"] = fresh.variables.at("s.savepath");
+  EXPECT_EQ(variables, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include "script/engine.h"
 #include "storage/tagged_archive.h"
 #include "support/png_decode.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST_P(SavedState, LoadingShowsWhatWasShownWhenSaved) {
   const SavedCase& game = GetParam();
   const fs::path source = VELMORA_SOURCE_DIR;
   TempFolder work;
+  const ScopedVariable saves("VELMORA_SAVE_FOLDER", (work.path() / "saves").c_str());
   const int last = game.loadFrame + kSettleFrames;
   LaunchOptions options;
   options.headless = true;

@@ -44,7 +44,8 @@ TEST(VelmoraCommand, MissingBootScriptReportsWhereItLooked) {
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nSAVEPATH=save\\data\nBOOT=scripts\\start.iet\n");
   game.write("root.pfs", "not an archive");
-  VelmoraRun run = velmora("--headless " + game.str());
+  // Without the save folder the tests give every run.
+  VelmoraRun run = runProgram("VELMORA_SAVE_FOLDER= " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora", "--headless " + game.str());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("起動エラー"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("起動スクリプトの読み込みに失敗しました。"), std::string::npos) << run.err;

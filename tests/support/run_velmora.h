@@ -29,12 +29,13 @@ inline std::string slurpFile(const std::string& path) {
 }
 
 // PROGRAM ARGUMENTS (the engine, or a copy of it), with message boxes on
-// stderr.
+// stderr and save data in a folder of its own that goes with the run (a
+// program that sets VELMORA_SAVE_FOLDER itself chooses another).
 inline VelmoraRun runProgram(const std::string& program, const std::string& arguments) {
   TempFolder outputs;
   const std::string out = outputs.str() + "/out", err = outputs.str() + "/err";
-  const std::string command =
-      std::string("VELMORA_NO_MESSAGE_BOXES=1 ") + program + " " + arguments + " >" + out + " 2>" + err;
+  const std::string command = "VELMORA_NO_MESSAGE_BOXES=1 VELMORA_SAVE_FOLDER=" + outputs.str() + "/saves " + program +
+                              " " + arguments + " >" + out + " 2>" + err;
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurpFile(out), slurpFile(err)};
 }

@@ -1,0 +1,207 @@
+#include "save/save_service.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "config/dynamic_variables.h"
+#include "platform/durable_file.h"
+#include "platform/files.h"
+#include "script/interpreter.h"
+#include "script/state_participant.h"
+#include "script/var_context.h"
+#include "script/var_save_folder.h"
+#include "script/velmora_variables.h"
+#include "storage/encoding.h"
+#include "storage/memory.h"
+#include "storage/tagged_archive.h"
+
+namespace {
+
+constexpr const char* kGlobalFile = "saveg.dat";
+constexpr const char* kSystemFile = "system.dat";
+constexpr const char* kAutosaveFile = "autosave.dat";
+
+// The save folder made current for as long as it lives (the way every
+// name of the save folder is resolved).
+class CInSaveFolder {
+ public:
+  explicit CInSaveFolder(IInterpreter& interpreter) : context_(contextOf(interpreter)), folder_(context_) {}
+  bool failed() const { return folder_.failed(); }
+
+ private:
+  static CVarContext contextOf(IInterpreter& interpreter) {
+    const CDynamicVariables& store = CDynamicVariables::instance();
+    return CVarContext{.variables = interpreter.variables(),
+                       .random = interpreter.random(),
+                       .encoding = interpreter.encoding(),
+                       .log = {},
+                       .scriptFile = {},
+                       .gameFolder = store.getString("GameDataPath"),
+                       .saveFolder = store.getString("SaveDataPath"),
+                       .files = nullptr,
+                       .info = nullptr};
+  }
+  CVarContext context_;
+  CVarSaveFolder folder_;
+};
+
+// Creates every folder a prefix of name ends in; a '\' that is the second
+// byte of a double-byte character does not separate.
+void createFolders(const std::string& name, int encoding) {
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    int trail = 0;
+    if (isLeadByte(static_cast<unsigned char>(name[at]), &trail, encoding)) {
+      at += static_cast<std::size_t>(trail);
+      continue;
+    }
+    if ((name[at] == '/' || name[at] == '\\') && at > 0) (void)platform::createDirectory(name.substr(0, at));
+  }
+}
+
+bool readWhole(const std::string& name, std::vector<std::uint8_t>& bytes, int& error) {
+  std::FILE* file = platform::openFile(name, "rb");
+  if (!file) {
+    error = errno;
+    return true;
+  }
+  std::uint8_t chunk[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool failed = std::ferror(file) != 0;
+  error = failed ? EIO : 0;
+  std::fclose(file);
+  return failed;
+}
+
+}  // namespace
+
+CSaveService::CSaveService(IInterpreter& interpreter, const CStateParticipants& participants, IScriptBridge& bridge)
+    : interpreter_(interpreter), participants_(participants), bridge_(bridge) {}
+
+void CSaveService::report(const std::string& name, const char* doing, const std::string& reason) {
+  interpreter_.log(LOG_ERROR, std::string("save file ") + name + " cannot be " + doing + ": " + reason);
+}
+
+bool CSaveService::writeFile(const std::string& name, SaveFileType type, CTaggedArchive& archive) {
+  archive.finish();
+  const std::vector<std::uint8_t> bytes = encodeSaveFile(type, archive);
+  CInSaveFolder folder(interpreter_);
+  if (folder.failed()) {
+    report(name, "written", "the save folder cannot be entered");
+    return true;
+  }
+  createFolders(name, interpreter_.encoding());
+  std::string reason;
+  if (platform::replaceFileDurably(name, bytes.data(), bytes.size(), reason)) {
+    report(name, "written", reason);
+    return true;
+  }
+  return false;
+}
+
+bool CSaveService::readBytes(const std::string& name, std::vector<std::uint8_t>& bytes, bool quietWhenMissing) {
+  int error = 0;
+  CInSaveFolder folder(interpreter_);
+  if (!folder.failed() && !readWhole(name, bytes, error)) return false;
+  if (!(quietWhenMissing && (folder.failed() || error == ENOENT))) {
+    report(name, "read", folder.failed() ? "the save folder cannot be entered" : std::strerror(error));
+  }
+  return true;
+}
+
+bool CSaveService::decode(const std::string& name, const std::uint8_t* data, std::size_t size,
+                          CSaveFileContents& contents) {
+  std::string reason;
+  if (!decodeSaveFile(data, size, contents, reason)) return false;
+  report(name, "read", reason);
+  return true;
+}
+
+void CSaveService::writeGlobals(bool forced) {
+  CVelmoraVariables& variables = interpreter_.variables();
+  if (!forced && !variables.isDirty()) return;
+  CTaggedArchive global;
+  participants_.write(global, SaveSection::GlobalFile);
+  // Cleared whether or not the disk took it: a failure is reported, and
+  // the next change or forced write tries again.
+  variables.setDirty(false);
+  (void)writeFile(kGlobalFile, SaveFileType::Global, global);
+  CTaggedArchive system;
+  participants_.write(system, SaveSection::SystemFile);
+  (void)writeFile(kSystemFile, SaveFileType::System, system);
+}
+
+bool CSaveService::readGlobal(const std::string& name, SaveFileType type) {
+  std::vector<std::uint8_t> bytes;
+  CSaveFileContents contents;
+  // A missing global file is a first run.
+  if (readBytes(name, bytes, true) || decode(name, bytes.data(), bytes.size(), contents)) return true;
+  if (contents.type != type) {
+    report(name, "read", std::string("it holds type ") + static_cast<char>(contents.type) + ", not " +
+                             static_cast<char>(type));
+    return true;
+  }
+  CTaggedArchive archive;
+  archive.attach(contents.stream);
+  participants_.read(archive, type == SaveFileType::Global ? SaveSection::GlobalFile : SaveSection::SystemFile);
+  bridge_.loaded(name);
+  return false;
+}
+
+void CSaveService::loadGlobals() {
+  (void)readGlobal(kGlobalFile, SaveFileType::Global);
+  (void)readGlobal(kSystemFile, SaveFileType::System);
+}
+
+bool CSaveService::saveSlot(const std::string& name, bool withBacklog) {
+  bridge_.saving(name);
+  CTaggedArchive archive;
+  interpreter_.saveState(archive, withBacklog);
+  return writeFile(name, SaveFileType::Slot, archive);
+}
+
+void CSaveService::writeAutosave() { (void)saveSlot(kAutosaveFile, false); }
+
+void CSaveService::exitAutosave() {
+  if (interpreter_.state() == IInterpreter::STATE_QUITTING || interpreter_.autosaveMode() == 0) return;
+  (void)saveSlot(kAutosaveFile, true);
+  writeGlobals(true);
+}
+
+bool CSaveService::restoreSlot(const std::string& name, CSaveFileContents& contents) {
+  // The game as it is, to go back to when the slot turns out damaged
+  // half way through: a slot is shown whole or not at all.
+  CTaggedArchive before;
+  interpreter_.saveState(before, true);
+  before.finish();
+  CTaggedArchive archive;
+  archive.attach(contents.stream);
+  interpreter_.restoreState(archive);
+  if (archive.missedReads() == 0) return false;
+  report(name, "read", "damaged data");
+  CTaggedArchive back;
+  back.attach(before.buffer());
+  interpreter_.restoreState(back);
+  return true;
+}
+
+bool CSaveService::loadFile(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  return readBytes(name, bytes, false) || loadBytes(name, bytes.data(), bytes.size());
+}
+
+bool CSaveService::loadBytes(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  CSaveFileContents contents;
+  if (decode(name, data, size, contents)) return true;
+  if (contents.type == SaveFileType::Slot) {
+    if (restoreSlot(name, contents)) return true;
+  } else {
+    CTaggedArchive archive;
+    archive.attach(contents.stream);
+    participants_.read(archive, contents.type == SaveFileType::Global ? SaveSection::GlobalFile : SaveSection::SystemFile);
+  }
+  bridge_.loaded(name);
+  return false;
+}
