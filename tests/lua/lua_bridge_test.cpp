@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/dynamic_variables.h"
 #include "lua/lua_bridge.h"
-#include "platform/files.h"
 #include "script/engine.h"
 #include "script/module_host.h"
 #include "script/velmora_variables.h"
@@ -18,20 +16,8 @@
 
 namespace {
 
-class LuaBridge : public BuiltEngineTest {
+class LuaBridge : public LoggedUtf8EngineTest {
  protected:
-  void SetUp() override {
-    BuiltEngineTest::SetUp();
-    CDynamicVariables::instance().setInt("ini.DebugMode", 2);
-    CDynamicVariables::instance().setInt("ini.DebugLevel", 1);
-    CDynamicVariables::instance().setString("ini.Charset", "utf-8");
-    platform::setTextEncoding(2);  // as the start does for a UTF-8 game
-  }
-  void TearDown() override {
-    BuiltEngineTest::TearDown();
-    platform::setTextEncoding(0);
-  }
-
   IEngine& run(const std::string& script) {
     game_.write("main.iet", "[&linetag allow=0]\n" + script);
     return start();

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "config/dynamic_variables.h"
-#include "platform/files.h"
 #include "script/engine.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
@@ -14,19 +12,8 @@
 
 namespace {
 
-class SaveHandlers : public BuiltEngineTest {
+class SaveHandlers : public LoggedUtf8EngineTest {
  protected:
-  void SetUp() override {
-    BuiltEngineTest::SetUp();
-    CDynamicVariables::instance().setInt("ini.DebugMode", 2);
-    CDynamicVariables::instance().setInt("ini.DebugLevel", 1);
-    CDynamicVariables::instance().setString("ini.Charset", "utf-8");
-    platform::setTextEncoding(2);
-  }
-  void TearDown() override {
-    BuiltEngineTest::TearDown();
-    platform::setTextEncoding(0);
-  }
   std::string variable(const std::string& name) { return engine_->variables().getString(name); }
 };
 

@@ -11,6 +11,7 @@
 #include "config/dynamic_variables.h"
 #include "app/engine_builder.h"
 #include "app/main_window.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "script/engine.h"
 #include "support/temp_folder.h"
@@ -51,4 +52,21 @@ class BuiltEngineTest : public testing::Test {
   std::unique_ptr<CMainWindow> window_;
   IEngine* engine_ = nullptr;
   std::string log_;
+};
+
+// The same for a UTF-8 game whose problems are logged (debug mode 2, level
+// 1), with the text encoding the start sets for such a game.
+class LoggedUtf8EngineTest : public BuiltEngineTest {
+ protected:
+  void SetUp() override {
+    BuiltEngineTest::SetUp();
+    CDynamicVariables::instance().setInt("ini.DebugMode", 2);
+    CDynamicVariables::instance().setInt("ini.DebugLevel", 1);
+    CDynamicVariables::instance().setString("ini.Charset", "utf-8");
+    platform::setTextEncoding(2);
+  }
+  void TearDown() override {
+    BuiltEngineTest::TearDown();
+    platform::setTextEncoding(0);
+  }
 };
