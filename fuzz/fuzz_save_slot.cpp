@@ -56,11 +56,19 @@ struct CFixture {
 
 }  // namespace
 
+// Never destroyed: the engine outlives the run, as the libraries it calls
+// at its end may already be gone when statics are destroyed. Made before
+// the first input, so that what starting the engine reaches is not taken
+// for what an input reached.
+CFixture* gFixture = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gFixture = new CFixture;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Never destroyed: the engine outlives the run, as the libraries it
-  // calls at its end may already be gone when statics are destroyed.
-  static CFixture& fixture = *new CFixture;
-  (void)fixture.saves->loadBytes("fuzz.dat", data, size);
-  fixture.engine->frameStep(16);
+  static_cast<void>(gFixture->saves->loadBytes("fuzz.dat", data, size));
+  gFixture->engine->frameStep(16);
   return 0;
 }

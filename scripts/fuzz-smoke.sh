@@ -18,11 +18,12 @@ cmake --build "$build" --target $targets
 
 # Leaks of system libraries that no caller can free are listed there.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Folders by absolute path: a target may change the current folder.
 for target in $targets; do
-  corpus="$build/corpus/$target"
+  corpus="$PWD/$build/corpus/$target"
   mkdir -p "$corpus"
   seeds=()
-  [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
+  [ -d "fuzz/seeds/$target" ] && seeds=("$PWD/fuzz/seeds/$target")
   # Inputs as long as the target's format needs (fuzz/max_len.txt), else 4096.
   max_len=$(awk -v t="$target" '$1 == t { print $2 }' fuzz/max_len.txt 2>/dev/null)
   echo "fuzz: $target for ${seconds}s"
