@@ -9,6 +9,7 @@
 #include "platform/display_state.h"
 #include "platform/key_table.h"
 #include "platform/message_queue.h"
+#include "platform/quit_signals.h"
 #include "platform/session_bus.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -59,6 +60,9 @@ bool initialiseDisplay(const DisplayOptions& options) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Japanese compositions outgrow the 32 bytes of a plain editing event.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // Quit signals are the engine's own (quit_signals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  detail::installQuitSignals();
   bool failed = false;
   {
     const detail::CNoSessionBusGuard noBus;

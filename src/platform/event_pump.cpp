@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/key_map.h"
 #include "platform/key_table.h"
+#include "platform/quit_signals.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "platform/messages.h"
@@ -161,6 +162,7 @@ void pump() {
   detail::inputState().injectedCursorPending = false;
   bool moved = false;
   static detail::CPumpGate gate;
+  if (detail::takeQuitSignal()) detail::messageQueue().postClose();
   if (gate.due()) SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
