@@ -111,8 +111,7 @@ bool runProtected(lua_State* state, lua_CFunction function, void* data, std::str
   lua_pushlightuserdata(state, data);
   const int status = lua_pcall(state, 1, 0, 0);
   if (status != 0) {
-    const char* text = lua_tostring(state, -1);
-    error = text ? text : "(error object is not a string)";
+    error = errorText(state);
   }
   lua_settop(state, top);
   return status != 0;
@@ -155,8 +154,7 @@ bool CLua::runChunk(std::string_view code, const std::string& chunkName) {
   int status = luaL_loadbuffer(state_, code.data(), code.size(), chunkName.c_str());
   if (status == 0) status = lua_pcall(state_, 0, 0, 0);
   if (status != 0) {
-    const char* text = lua_tostring(state_, -1);
-    lastError_ = text ? text : "(error object is not a string)";
+    lastError_ = errorText(state_);
   }
   lua_settop(state_, top);
   return status != 0;

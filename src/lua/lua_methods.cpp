@@ -63,8 +63,7 @@ int include(lua_State* state) {
     return 0;
   }
   if (loaded != 0 || lua_pcall(state, 0, 0, 0) != 0) {
-    const char* text = lua_tostring(state, -1);
-    lua.failWith(text ? text : "");
+    lua.failWith(errorText(state));
     lua_pop(state, 1);
   }
   return 0;

@@ -31,6 +31,11 @@ void pushParameterTable(lua_State* state, const CScriptBlock& command) {
   }
 }
 
+std::string errorText(lua_State* state) {
+  const char* text = lua_tostring(state, -1);
+  return text ? text : "(error object is not a string)";
+}
+
 long long scriptInteger(double number) {
   if (std::isnan(number)) return 0;
   if (number >= 9.2233720368547758e18) return 9223372036854775807LL;

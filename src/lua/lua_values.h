@@ -2,6 +2,8 @@
 // Engine values as Lua values and back: parameter tables, and the command
 // a Lua value describes.
 
+#include <string>
+
 #include "script/script_block.h"
 
 struct lua_State;
@@ -17,6 +19,9 @@ void pushParameterTable(lua_State* state, const CScriptBlock& command);
 // other values are skipped). The command's line is -1. False for any other
 // value.
 bool commandFromValue(lua_State* state, int index, CScriptBlock& command);
+
+// The error a failed protected call left on top of the stack, as text.
+std::string errorText(lua_State* state);
 
 // A number as the integer a script sees: truncated toward zero, held at the
 // limits of a 64-bit integer, 0 for not-a-number.
