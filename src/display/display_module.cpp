@@ -13,6 +13,7 @@
 #include "display/layer_commands.h"
 #include "display/layer_event_commands.h"
 #include "display/transition_commands.h"
+#include "display/tween_info_serializer.h"
 #include "display/tween_commands.h"
 #include "timing/tween_registry.h"
 #include "render/engine_image_loaders.h"
@@ -45,6 +46,8 @@ bool install(CModuleHost& host, const CModuleContext& context) {
 
   registerLayerCommands(host, *raw, surfaces);
   auto effects = std::make_shared<CEffectLists>();
+  // The effect lists go into save slots through it.
+  CTweenInfoSerializer::registerOnce();
   registerTweenCommands(host, *raw, surfaces, effects);
   registerAnimationCommands(host, *raw, surfaces);
   registerTransitionCommands(host, *raw, loadPicture);

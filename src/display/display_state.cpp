@@ -1,7 +1,13 @@
 #include "display/display_state.h"
 
+#include <any>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "display/display_service.h"
 #include "display/display_system.h"
+#include "display/effect_lists.h"
 #include "display/layer_replay.h"
 #include "script/interpreter.h"
 
@@ -9,18 +15,47 @@ namespace {
 
 constexpr uint32_t kLayerRecordsTag = 26;
 
+// The effect lists of the message layers, each type under its tag.
+struct CEffectTag {
+  uint32_t tag;
+  const char* type;
+};
+constexpr CEffectTag kEffectTags[] = {{13, "in"}, {14, "out"}, {59, "show"}, {60, "hide"}};
+
+// One type's lists; each record a dynamic value its serializer writes.
+void syncEffectLists(CStateSync& sync, CEffectLists& effects, const CEffectTag& each) {
+  std::map<std::string, std::vector<std::any>> lists;
+  if (!sync.loading()) {
+    for (const auto& [layer, list] : effects.layerLists(each.type)) lists[layer].assign(list.begin(), list.end());
+  }
+  sync.field(each.tag, lists);
+  if (!sync.loading()) return;
+  std::map<std::string, CEffectLists::TList> read;
+  for (const auto& [layer, records] : lists) {
+    CEffectLists::TList& list = read[layer];
+    for (const std::any& record : records) {
+      if (const CTweenInfo* info = std::any_cast<CTweenInfo>(&record)) list.push_back(*info);
+    }
+  }
+  effects.setLayerLists(each.type, read);
+}
+
 bool createsLayer(const CScriptBlock& block) { return block.name() == "lyc" || block.name() == "anime"; }
 
 }  // namespace
 
 void CDisplayState::reset() {
   display_.displaySystem().layerReplay().clear();
+  if (CEffectLists* effects = display_.effectLists()) effects->clear();
   if (started_) display_.resetScene();
   started_ = true;
 }
 
 void CDisplayState::sync(CStateSync& sync, SaveSection section) {
   if (section == SaveSection::LayerRecords) sync.field(kLayerRecordsTag, display_.displaySystem().layerReplay().records());
+  CEffectLists* effects = display_.effectLists();
+  if (section != SaveSection::EffectDefinitions || !effects) return;
+  for (const CEffectTag& each : kEffectTags) syncEffectLists(sync, *effects, each);
 }
 
 void CDisplayState::restore(RestorePhase phase) {

@@ -31,6 +31,11 @@ class CEffectLists {
   // "backlog_down_in" ... of the backlog, whatever the layer); null for
   // other types.
   TList* list(const std::string& messageLayer, const std::string& type);
+  // Every message layer's list of one of the types in, out, show and hide.
+  std::map<std::string, TList> layerLists(const std::string& type) const;
+  void setLayerLists(const std::string& type, const std::map<std::string, TList>& lists);
+  // No list holds a record (a new game).
+  void clear() { lists_.clear(); }
 
  private:
   std::map<std::string, TList> lists_;

@@ -68,6 +68,9 @@ class CVelmora::CCoreState : public IStateParticipant {
         repair(frame);
       }
       if (!e_.caret_.file.empty()) (void)e_.loadScript(e_.caret_.file);
+      // The place saved is found again in the current file as in the
+      // frames it returns to.
+      repair(e_.caret_);
       // The saved commands are replayed in this state; the engine resumes
       // when the last participant has rebuilt its part.
       e_.setState(STATE_RESTORING);
@@ -95,8 +98,18 @@ class CVelmora::CCoreState : public IStateParticipant {
     sync.field(65, *e_.keyConfig_);
     sync.field(36, e_.macroFiles_);
     sync.field(71, modes.alreadyRead);
-    sync.field(3, e_.caret_);
-    sync.field(4, e_.callStack_);
+    if (sync.loading()) {
+      sync.field(3, e_.caret_);
+      sync.field(4, e_.callStack_);
+    } else {
+      // Copies that carry the command at each place, found again by a load
+      // in a script changed since; the running game keeps its own.
+      CCaret caret = withStoredCommand(e_.caret_);
+      std::deque<CCaret> stack;
+      for (const CCaret& frame : e_.callStack_) stack.push_back(withStoredCommand(frame));
+      sync.field(3, caret);
+      sync.field(4, stack);
+    }
     sync.field(6, modes.rclickEnabled);
     sync.field(51, modes.rclickFile);
     sync.field(7, modes.rclickMode);
@@ -108,6 +121,18 @@ class CVelmora::CCoreState : public IStateParticipant {
     sync.field(58, modes.stopByStop);
     sync.field(35, modes.voices);
     sync.field(68, modes.skipUnread);
+  }
+
+  // The frame with a copy of the command at its next index; none when its
+  // file is not loaded or the index is past its end.
+  CCaret withStoredCommand(const CCaret& frame) const {
+    CCaret copy = frame;
+    copy.stored = CScriptBlock();
+    const CParsedScript* script = e_.script(frame.file);
+    if (script && frame.index >= 0 && static_cast<size_t>(frame.index) < script->blocks.size()) {
+      copy.stored = script->blocks[static_cast<size_t>(frame.index)];
+    }
+    return copy;
   }
 
   // A frame saved with a copy of its command finds that command again when

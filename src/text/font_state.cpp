@@ -5,6 +5,7 @@ void CFontState::reset(int encoding) {
   stacks_.clear();
   current_.clear();
   replay_.clear();
+  pageStart_.clear();
   stacks_[""].push_back(default_);
   stacks_["backlog"].push_back(default_);
 }
@@ -13,4 +14,11 @@ CTextLayerProperty& CFontState::currentStyle(const std::string& layer) {
   auto it = current_.find(layer);
   if (it == current_.end()) it = current_.emplace(layer, default_).first;
   return it->second;
+}
+
+void CFontState::startPagesAsSaved() {
+  for (const auto& [layer, stack] : pageStart_) {
+    stacks_[layer] = stack;
+    if (!stack.empty()) currentStyle(layer) = stack.back();
+  }
 }

@@ -29,10 +29,17 @@ class CFontState {
   // The text commands run on the layer since its page began.
   std::vector<CScriptBlock>& replay(const std::string& layer) { return replay_[layer]; }
   std::map<std::string, std::vector<CScriptBlock>>& replays() { return replay_; }
+  // What the layer's font stack held when its current page began.
+  std::deque<CFontProperty>& pageStartStack(const std::string& layer) { return pageStart_[layer]; }
+  std::map<std::string, std::deque<CFontProperty>>& pageStartStacks() { return pageStart_; }
+  // After a load: each layer's stack as its page began, its top the
+  // layer's style.
+  void startPagesAsSaved();
 
  private:
   CFontProperty default_;
   std::map<std::string, std::deque<CFontProperty>> stacks_;
   std::map<std::string, CTextLayerProperty> current_;
   std::map<std::string, std::vector<CScriptBlock>> replay_;
+  std::map<std::string, std::deque<CFontProperty>> pageStart_;
 };

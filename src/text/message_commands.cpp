@@ -83,11 +83,7 @@ void setGlyph(CTextService& text, const CArguments& arguments) {
 void switchTo(IInterpreter& e, CTextService& text, const CScriptBlock& block, const std::string& name, int placement) {
   text.setCurrentLayerName(name);
   if (text.layers()) text.layers()->activate(name, placement);
-  CFontState& fonts = text.fonts();
-  if (fonts.stacks().find(name) == fonts.stacks().end()) {
-    fonts.currentStyle(name) = fonts.defaultStyle();
-    fonts.stack(name).push_back(fonts.defaultStyle());
-  }
+  text.seedFontStack(name);
   e.variables().setString("s.current_message_layer", name);
   e.log(LOG_TRACE, tagPlace(e, block) + replaceName(kLayerChanged, name));
   text.removeClickGlyph();

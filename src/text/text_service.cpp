@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kTooWideText = "このシナリオブロックは単体で一行に収まらないため無視されます。";
 constexpr const char* kOverflowText = "メッセージレイヤーがあふれました。";
+// The chgmsg stack; the slot's tags of other records end at 76.
+constexpr uint32_t kLayerStackTag = 77;
 
 }  // namespace
 
@@ -37,9 +39,31 @@ CTextLayer* CTextService::currentLayer() {
 }
 
 void CTextService::keepWithPage(const CScriptBlock& block) {
-  std::vector<CScriptBlock>& page = fonts_->replay(currentMessageLayer_);
-  if (block.name() == "rp") page.clear();
-  else page.push_back(block);
+  const std::string& layer = currentMessageLayer_;
+  std::vector<CScriptBlock>& page = fonts_->replay(layer);
+  const std::string& name = block.name();
+  if (name != "rp") {
+    page.push_back(block);
+    if (name == "prohibit") lastProhibit_[layer] = block;
+    else if (name == "indent") lastIndent_[layer] = block;
+    return;
+  }
+  // The next page starts from what is in force now.
+  page.clear();
+  fonts_->pageStartStack(layer) = fonts_->stack(layer);
+  for (auto [last, start] : {std::pair{&lastProhibit_, &pageProhibit_}, std::pair{&lastIndent_, &pageIndent_}}) {
+    const auto found = last->find(layer);
+    if (found == last->end()) continue;
+    (*start)[layer] = found->second;
+    last->erase(found);
+  }
+}
+
+void CTextService::seedFontStack(const std::string& name) {
+  if (fonts_->stacks().find(name) != fonts_->stacks().end()) return;
+  fonts_->currentStyle(name) = fonts_->defaultStyle();
+  fonts_->stack(name).push_back(fonts_->defaultStyle());
+  fonts_->pageStartStack(name) = fonts_->stack(name);
 }
 
 void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
@@ -209,21 +233,98 @@ void CTextService::reset() {
   hideWindows_.clear();
   ruby_ = CRubyGroup{};
   layerStack_.clear();
+  pageProhibit_.clear();
+  lastProhibit_.clear();
+  pageIndent_.clear();
+  lastIndent_.clear();
+  savedLayers_.clear();
+  placedLayers_.clear();
+}
+
+// The table as names and placed flags, and the names chgmsg pushed (kept
+// under a tag of their own, so that a /chgmsg after a load returns where
+// it would have).
+void CTextService::syncMessageLayers(CStateSync& sync) {
+  sync.field(11, currentMessageLayer_);
+  std::map<std::string, bool> table;
+  if (layers_ && !sync.loading()) {
+    for (const auto& [name, entry] : layers_->entries()) table.emplace(name, entry.placed);
+  }
+  sync.field(12, table);
+  if (sync.loading()) savedLayers_ = table;
+  sync.field(63, fonts_->defaultStyle());
+  sync.field(kLayerStackTag, layerStack_);
 }
 
 void CTextService::sync(CStateSync& sync, SaveSection section) {
-  if (section == SaveSection::MessageLayers) {
-    sync.field(11, currentMessageLayer_);
-    sync.field(63, fonts_->defaultStyle());
-  } else if (section == SaveSection::MessageSettings) {
-    sync.field(15, hideAllowed_);
-    sync.field(18, glyphs_);
-  } else if (section == SaveSection::TextRecords) {
-    sync.field(24, fonts_->replays());
+  switch (section) {
+    case SaveSection::MessageLayers:
+      syncMessageLayers(sync);
+      break;
+    case SaveSection::MessageSettings: {
+      sync.field(15, hideAllowed_);
+      std::map<std::string, bool> windows;
+      for (const std::string& id : hideWindows_) windows.emplace(id, true);
+      sync.field(16, windows);
+      if (sync.loading()) {
+        hideWindows_.clear();
+        for (const auto& [id, on] : windows) hideWindows_.insert(id);
+      }
+      sync.field(18, glyphs_);
+      break;
+    }
+    case SaveSection::TextRecords:
+      sync.field(24, fonts_->replays());
+      sync.field(25, fonts_->pageStartStacks());
+      sync.field(66, pageProhibit_);
+      sync.field(67, lastProhibit_);
+      sync.field(75, pageIndent_);
+      sync.field(76, lastIndent_);
+      break;
+    case SaveSection::PlacedMessageLayers: {
+      std::vector<std::string> placed;
+      if (layers_ && !sync.loading()) {
+        for (const auto& [name, entry] : layers_->entries()) {
+          if (entry.placed) placed.push_back(name);
+        }
+      }
+      sync.field(64, placed);
+      if (sync.loading()) placedLayers_ = placed;
+      break;
+    }
+    default:
+      break;
   }
 }
 
+void CTextService::replayOnLayers(const std::map<std::string, CScriptBlock>& commands) {
+  const std::string current = currentMessageLayer_;
+  for (const auto& [name, command] : commands) {
+    currentMessageLayer_ = name;
+    currentLayer();
+    interpreter_.execute(command, true);
+  }
+  currentMessageLayer_ = current;
+}
+
 void CTextService::restore(RestorePhase phase) {
+  if (phase == RestorePhase::MessageLayers && layers_) {
+    for (const auto& [name, placed] : savedLayers_) layers_->activate(name, 0);
+    for (const std::string& name : placedLayers_) layers_->activate(name, 1);
+    return;
+  }
+  if (phase == RestorePhase::FontStacks) {
+    fonts_->startPagesAsSaved();
+    return;
+  }
+  if (phase == RestorePhase::PageSettings) {
+    // Copies: replayed commands record nothing, but the maps stay as read.
+    const auto prohibits = pageProhibit_;
+    const auto indents = pageIndent_;
+    replayOnLayers(prohibits);
+    replayOnLayers(indents);
+    return;
+  }
   if (phase == RestorePhase::GlyphImages) {
     // The glyph layers wait hidden for their click wait, as glyph left them.
     for (const auto& [name, info] : glyphs_) {

@@ -104,6 +104,9 @@ class CTextService : public ITextService, public IStateParticipant {
   void setFontPlace(std::shared_ptr<std::string> place) { fontPlace_ = std::move(place); }
   // The names chgmsg pushed.
   std::deque<std::string>& layerStack() { return layerStack_; }
+  // A layer that has no font stack yet gets one of the default style, which
+  // is also the style its page began with.
+  void seedFontStack(const std::string& name);
   // Clears the current layer's page, with its disappearance effects unless
   // skipping.
   void newPage(bool skipping);
@@ -124,6 +127,9 @@ class CTextService : public ITextService, public IStateParticipant {
  private:
   std::shared_ptr<std::string> fontPlace_ = std::make_shared<std::string>();
   const std::vector<CTweenInfo>* effectList(const char* type);
+  // Runs each kept command on its layer, made current, in replay.
+  void replayOnLayers(const std::map<std::string, CScriptBlock>& commands);
+  void syncMessageLayers(CStateSync& sync);
 
   CDisplaySystem* displaySystem() const;
 
@@ -141,6 +147,15 @@ class CTextService : public ITextService, public IStateParticipant {
   std::set<std::string> hideWindows_;
   CRubyGroup ruby_;
   std::deque<std::string> layerStack_;
+  // Per layer, the prohibit and indent in force as its page began, and the
+  // last ones run on its page (rp makes them the page's start).
+  std::map<std::string, CScriptBlock> pageProhibit_;
+  std::map<std::string, CScriptBlock> lastProhibit_;
+  std::map<std::string, CScriptBlock> pageIndent_;
+  std::map<std::string, CScriptBlock> lastIndent_;
+  // The message layers a loaded slot names, with their placed flags.
+  std::map<std::string, bool> savedLayers_;
+  std::vector<std::string> placedLayers_;
 };
 
 // The installed faces that cover Japanese, as get_font lists them: names
