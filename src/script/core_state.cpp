@@ -136,7 +136,9 @@ class CVelmora::CCoreState : public IStateParticipant {
   }
 
   // A frame saved with a copy of its command finds that command again when
-  // the script changed since: first where it was, then from the start.
+  // the script changed since: where it was, else the same command nearest
+  // to that place (later first), so that lines added or removed above it
+  // do not send the game back to an earlier command that looks alike.
   void repair(CCaret& frame) {
     if (frame.stored.name().empty()) return;
     const CParsedScript* script = e_.script(frame.file);
@@ -145,12 +147,16 @@ class CVelmora::CCoreState : public IStateParticipant {
     const bool inside = blocks && frame.index >= 0 && index < blocks->size();
     if (inside && sameCommand((*blocks)[index], frame.stored)) return;
     if (inside) {
-      for (size_t at = 0; at < blocks->size(); ++at) {
-        if (!sameCommand((*blocks)[at], frame.stored)) continue;
-        e_.log(LOG_ERROR, gameText(kRepairedText) + frame.file + " index:" + std::to_string(frame.index) + "->" +
-                              std::to_string(at));
-        frame.index = static_cast<int32_t>(at);
-        return;
+      for (size_t distance = 1; distance < blocks->size(); ++distance) {
+        for (const bool later : {true, false}) {
+          if (!later && distance > index) continue;
+          const size_t at = later ? index + distance : index - distance;
+          if (at >= blocks->size() || !sameCommand((*blocks)[at], frame.stored)) continue;
+          e_.log(LOG_ERROR, gameText(kRepairedText) + frame.file + " index:" + std::to_string(frame.index) + "->" +
+                                std::to_string(at));
+          frame.index = static_cast<int32_t>(at);
+          return;
+        }
       }
     }
     e_.log(LOG_ERROR, gameText(kRepairFailedText) + frame.file + " index:" + std::to_string(frame.index));
