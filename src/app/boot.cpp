@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "storage/encoding.h"
+#include "storage/folder_path.h"
 #include "storage/file.h"
 #include "storage/game_text.h"
 #include "storage/pack_file.h"
@@ -74,17 +75,9 @@ std::string resolveSaveFolder(const CDynamicVariables& store) {
   for (char& c : probe) {
     if (c == '/') c = '\\';
   }
-  const int encoding = platform::textEncoding();
-  for (size_t i = 0; i < probe.size(); ++i) {
-    int trail = 0;
-    if (isLeadByte(static_cast<unsigned char>(probe[i]), &trail, encoding)) {
-      i += static_cast<size_t>(trail);
-      continue;
-    }
-    // A folder that exists already is no failure; the probe below tells
-    // whether the whole path can be written.
-    if (probe[i] == '\\' && i > 0) (void)platform::createDirectory(probe.substr(0, i));
-  }
+  // A folder that exists already is no failure; the probe below tells
+  // whether the whole path can be written.
+  createFoldersAlong(probe, platform::textEncoding());
   if (std::FILE* file = platform::openFile(probe, "wb")) {
     std::fclose(file);
     (void)platform::removeFile(probe);  // only a probe

@@ -48,6 +48,7 @@ void CTransition::stopTween() {
 
 void CTransition::commit() {
   stopTween();
+  if (type_ != TYPE_NONE) held_.reset();
   if (type_ == TYPE_RULE) layer_->setMask(nullptr);
   type_ = TYPE_NONE;
   capture_ = true;
@@ -114,6 +115,13 @@ void CTransition::freeze(int32_t ms) {
   frozenKey_ = CTweenRegistry::instance().add(std::move(tween));
 }
 
+void CTransition::holdPicture() {
+  auto picture = renderer_->createSurface();
+  renderer_->capture(*picture);
+  held_ = renderer_->createLayer();
+  held_->setImage(picture);
+}
+
 bool CTransition::running() const { return type_ != TYPE_NONE || frozen_ != nullptr; }
 
 void CTransition::finish() {
@@ -158,6 +166,7 @@ void CTransition::draw(const CMatrix2D& screen) {
     // multiply: the captured page is opaque everywhere.
     if (type_ == TYPE_RULE) makeOpaque(*image_);
   }
+  if (held_) held_->render(identity_, 255.0f);
   // A new image (or mask) makes the layer prepare its copy again.
   layer_->setImage(image_);
   if (type_ == TYPE_RULE) {

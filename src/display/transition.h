@@ -41,6 +41,11 @@ class CTransition {
   void startRule(const ISurface& rule, int32_t ms, int32_t vague);
   // Keeps the frame shown last and fades it out over ms.
   void freeze(int32_t ms);
+  // Keeps the frame shown last as the page the next transition starts
+  // from, whatever the front page holds by then (a game loaded in the
+  // meantime); let go when that transition ends, or by releasePicture.
+  void holdPicture();
+  void releasePicture() { held_.reset(); }
 
   bool running() const;
   // Ends what runs at once: a transition shows its end, a frozen picture
@@ -74,6 +79,7 @@ class CTransition {
   std::shared_ptr<ISurface> ruleSource_;
   int32_t tweenKey_ = -1;
   std::shared_ptr<ILayer> frozen_;
+  std::shared_ptr<ILayer> held_;
   int32_t frozenKey_ = -1;
   CMatrix2D identity_;
 };

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "display/display_system.h"
+#include "display/transition.h"
 #include "save/save_declarations.h"
 #include "save/save_service.h"
 #include "script/engine_services.h"
@@ -15,14 +17,24 @@ void registerSaveCommands(CModuleHost& host, const std::shared_ptr<CSaveService>
     if (arguments.has("file")) (void)service->saveSlot(arguments.text("file"), true);
     service->writeGlobals(true);
   });
-  host.registerCommand(saveCommand("load"), [service](IInterpreter& interpreter, const CArguments& arguments, bool) {
+  host.registerCommand(saveCommand("load"), [service, &host](IInterpreter& interpreter, const CArguments& arguments, bool) {
     service->writeGlobals(true);
     if (!arguments.has("file")) return;
     // The command's parameters outlive the load, which starts the game anew.
     CScriptBlock transition = arguments.block();
-    if (service->loadFile(arguments.text("file")) || !arguments.has("type")) return;
+    // The transition starts from the picture shown before the load.
+    CTransition* shown = nullptr;
+    if (CDisplaySystem* display = arguments.has("type") ? host.services().find<CDisplaySystem>() : nullptr) {
+      shown = &display->transition();
+      shown->holdPicture();
+    }
+    if (service->loadFile(arguments.text("file")) || !shown) {
+      if (shown) shown->releasePicture();
+      return;
+    }
     transition.setName("trans");
     interpreter.execute(transition, false);
+    if (!shown->running()) shown->releasePicture();
   });
   host.registerCommand(saveCommand("autosave"), [](IInterpreter& interpreter, const CArguments& arguments, bool) {
     if (!arguments.has("allow")) return;

@@ -10,10 +10,10 @@
 #include "platform/files.h"
 #include "script/interpreter.h"
 #include "script/state_participant.h"
-#include "script/var_context.h"
 #include "script/var_save_folder.h"
 #include "script/velmora_variables.h"
 #include "storage/encoding.h"
+#include "storage/folder_path.h"
 #include "storage/memory.h"
 #include "storage/tagged_archive.h"
 
@@ -23,42 +23,14 @@ constexpr const char* kGlobalFile = "saveg.dat";
 constexpr const char* kSystemFile = "system.dat";
 constexpr const char* kAutosaveFile = "autosave.dat";
 
-// The save folder made current for as long as it lives (the way every
-// name of the save folder is resolved).
-class CInSaveFolder {
+// The save folder made current for as long as it lives, as the var
+// functions enter it.
+class CInSaveFolder : public CVarSaveFolder {
  public:
-  explicit CInSaveFolder(IInterpreter& interpreter) : context_(contextOf(interpreter)), folder_(context_) {}
-  bool failed() const { return folder_.failed(); }
-
- private:
-  static CVarContext contextOf(IInterpreter& interpreter) {
-    const CDynamicVariables& store = CDynamicVariables::instance();
-    return CVarContext{.variables = interpreter.variables(),
-                       .random = interpreter.random(),
-                       .encoding = interpreter.encoding(),
-                       .log = {},
-                       .scriptFile = {},
-                       .gameFolder = store.getString("GameDataPath"),
-                       .saveFolder = store.getString("SaveDataPath"),
-                       .files = nullptr,
-                       .info = nullptr};
-  }
-  CVarContext context_;
-  CVarSaveFolder folder_;
+  explicit CInSaveFolder(IInterpreter&)
+      : CVarSaveFolder(CDynamicVariables::instance().getString("SaveDataPath"),
+                       CDynamicVariables::instance().getString("GameDataPath")) {}
 };
-
-// Creates every folder a prefix of name ends in; a '\' that is the second
-// byte of a double-byte character does not separate.
-void createFolders(const std::string& name, int encoding) {
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    int trail = 0;
-    if (isLeadByte(static_cast<unsigned char>(name[at]), &trail, encoding)) {
-      at += static_cast<std::size_t>(trail);
-      continue;
-    }
-    if ((name[at] == '/' || name[at] == '\\') && at > 0) (void)platform::createDirectory(name.substr(0, at));
-  }
-}
 
 bool readWhole(const std::string& name, std::vector<std::uint8_t>& bytes, int& error) {
   std::FILE* file = platform::openFile(name, "rb");
@@ -92,7 +64,7 @@ bool CSaveService::writeFile(const std::string& name, SaveFileType type, CTagged
     report(name, "written", "the save folder cannot be entered");
     return true;
   }
-  createFolders(name, interpreter_.encoding());
+  createFoldersAlong(name, interpreter_.encoding());
   std::string reason;
   if (platform::replaceFileDurably(name, bytes.data(), bytes.size(), reason)) {
     report(name, "written", reason);

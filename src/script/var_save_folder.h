@@ -11,6 +11,8 @@ struct CVarContext;
 class CVarSaveFolder {
  public:
   explicit CVarSaveFolder(const CVarContext& context);
+  // The same for these two folders.
+  CVarSaveFolder(std::string saveFolder, std::string gameFolder);
   ~CVarSaveFolder();
   CVarSaveFolder(const CVarSaveFolder&) = delete;
   CVarSaveFolder& operator=(const CVarSaveFolder&) = delete;
@@ -20,7 +22,7 @@ class CVarSaveFolder {
   bool failed() const { return failed_; }
 
  private:
-  const CVarContext& context_;
+  std::string gameFolder_;
   std::string previous_;
   // The directory left, byte for byte: the way back when the game folder's
   // name is no text of the game's encoding.

@@ -190,6 +190,32 @@ TEST_F(SaveFiles, AMissingSlotIsReportedAndAMissingGlobalFileIsNot) {
   EXPECT_FALSE(run.logged("saveg.dat")) << run.err;
 }
 
+struct LoadTypeCase {
+  const char* parameters;
+  bool blended;  // frame 20 shows the old and the loaded picture at once
+};
+
+TEST_F(SaveFiles, ALoadWithATypeShowsTheLoadedGameThroughItsTransition) {
+  game_.write("main.iet", "[&linetag allow=0]\n[call file=red.iet]\n[stop]\n");
+  game_.write("red.iet", "[lyc id=bg color=FF0000 width=64 height=48][flip]\n[save file=slot.dat]\n[stop]\n");
+  ASSERT_EQ(play(5).status, 0);
+  const LoadTypeCase cases[] = {{"", false}, {" type=1 time=500", true}, {" type=0", false}};
+  for (const LoadTypeCase& each : cases) {
+    SCOPED_TRACE(each.parameters);
+    // Blue until frame 7, then the red slot is loaded.
+    game_.write("main.iet", std::string("[&linetag allow=0]\n[lyc id=bg color=0000FF width=64 height=48][flip]\n"
+                                        "[wait time=100]\n[load file=slot.dat") + each.parameters + "]\n[stop]\n");
+    const VelmoraRun run = velmora("--headless --fixed-step --frames 60 --snapshot 20:" + at("mid.png").string() +
+                                   " --snapshot 50:" + at("end.png").string() + " " + game_.str());
+    ASSERT_EQ(run.status, 0);
+    const DecodedPng mid = decodePng(at("mid.png"));
+    const DecodedPng end = decodePng(at("end.png"));
+    ASSERT_FALSE(mid.failed || end.failed);
+    EXPECT_EQ(mid.pixel(30, 30)[0] > 0 && mid.pixel(30, 30)[2] > 0, each.blended);
+    EXPECT_TRUE(isNearColour(end, 30, 30, 0xFF0000));
+  }
+}
+
 struct AutosaveCase {
   const char* allow;
   bool click;      // the click leads to the end of the script: no exit autosave
