@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 std::optional<DurableStep> gFault;
+bool gFlushes = true;
 
 bool faulted(DurableStep step) { return gFault && *gFault == step; }
 
@@ -51,6 +52,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size, std::string& 
 
 void injectDurableFault(DurableStep step) { gFault = step; }
 void clearDurableFault() { gFault.reset(); }
+void setDurableFlushes(bool on) { gFlushes = on; }
 
 bool replaceFileDurably(const std::string& name, const void* data, std::size_t size, std::string& reason) {
   const std::string path = nativePath(name);
@@ -62,7 +64,7 @@ bool replaceFileDurably(const std::string& name, const void* data, std::size_t s
     return true;
   }
   bool failed = writeAll(fd, static_cast<const unsigned char*>(data), size, reason);
-  if (!failed && (faulted(DurableStep::FileSync) || ::fsync(fd) != 0)) {
+  if (!failed && (faulted(DurableStep::FileSync) || (gFlushes && ::fsync(fd) != 0))) {
     reason = failure("fsync", faulted(DurableStep::FileSync) ? EIO : errno);
     failed = true;
   }
@@ -86,7 +88,8 @@ bool replaceFileDurably(const std::string& name, const void* data, std::size_t s
   forgetFolderListings();
   // The new name reaches the disk with the folder.
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  const bool folderSynced = folderFd >= 0 && !faulted(DurableStep::FolderSync) && ::fsync(folderFd) == 0;
+  const bool folderSynced =
+      folderFd >= 0 && !faulted(DurableStep::FolderSync) && (!gFlushes || ::fsync(folderFd) == 0);
   const int error = faulted(DurableStep::FolderSync) ? EIO : errno;
   if (folderFd >= 0) ::close(folderFd);
   if (!folderSynced) {

@@ -29,5 +29,8 @@ enum class DurableStep : int {
 // cleared with clearDurableFault.
 void injectDurableFault(DurableStep step);
 void clearDurableFault();
+// For measurements: replacements skip both flushes (the file and the
+// folder), which is all a crash-safe write costs beyond a plain one.
+void setDurableFlushes(bool on);
 
 }  // namespace platform
