@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kGlobalFile = "saveg.dat";
 constexpr const char* kSystemFile = "system.dat";
 constexpr const char* kAutosaveFile = "autosave.dat";
+// The interpreter's position in a slot.
+constexpr std::uint32_t kPositionTag = 3;
 
 // The save folder made current for as long as it lives, as the var
 // functions enter it.
@@ -128,6 +130,10 @@ void CSaveService::loadGlobals() {
 }
 
 bool CSaveService::saveSlot(const std::string& name, bool withBacklog) {
+  if (restoring_) {
+    report(name, "written", "a saved game is being loaded");
+    return true;
+  }
   bridge_.saving(name);
   CTaggedArchive archive;
   interpreter_.saveState(archive, withBacklog);
@@ -143,19 +149,29 @@ void CSaveService::exitAutosave() {
 }
 
 bool CSaveService::restoreSlot(const std::string& name, CSaveFileContents& contents) {
+  CTaggedArchive archive;
+  archive.attach(contents.stream);
+  // Every slot holds its position: without one there is no game to go on
+  // with.
+  if (archive.tagTable().find(kPositionTag) == archive.tagTable().end()) {
+    report(name, "read", "damaged data (no position)");
+    return true;
+  }
   // The game as it is, to go back to when the slot turns out damaged
   // half way through: a slot is shown whole or not at all.
   CTaggedArchive before;
   interpreter_.saveState(before, true);
   before.finish();
-  CTaggedArchive archive;
-  archive.attach(contents.stream);
+  restoring_ = true;
   interpreter_.restoreState(archive);
+  restoring_ = false;
   if (archive.missedReads() == 0) return false;
   report(name, "read", "damaged data");
   CTaggedArchive back;
   back.attach(before.buffer());
+  restoring_ = true;
   interpreter_.restoreState(back);
+  restoring_ = false;
   return true;
 }
 
@@ -165,6 +181,10 @@ bool CSaveService::loadFile(const std::string& name) {
 }
 
 bool CSaveService::loadBytes(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  if (restoring_) {
+    report(name, "read", "a saved game is being loaded");
+    return true;
+  }
   CSaveFileContents contents;
   if (decode(name, data, size, contents)) return true;
   if (contents.type == SaveFileType::Slot) {

@@ -51,4 +51,7 @@ class CSaveService final : public ISaveService {
   IInterpreter& interpreter_;
   const CStateParticipants& participants_;
   IScriptBridge& bridge_;
+  // A slot is being restored: the commands it replays may not save or load
+  // (a slot that loads itself would never end).
+  bool restoring_ = false;
 };

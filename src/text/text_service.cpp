@@ -297,9 +297,10 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
   }
 }
 
-void CTextService::replayOnLayers(const std::map<std::string, CScriptBlock>& commands) {
+void CTextService::replayOnLayers(const std::map<std::string, CScriptBlock>& commands, const char* kind) {
   const std::string current = currentMessageLayer_;
   for (const auto& [name, command] : commands) {
+    if (command.name() != kind) continue;  // a damaged slot's other commands
     currentMessageLayer_ = name;
     currentLayer();
     interpreter_.execute(command, true);
@@ -321,8 +322,8 @@ void CTextService::restore(RestorePhase phase) {
     // Copies: replayed commands record nothing, but the maps stay as read.
     const auto prohibits = pageProhibit_;
     const auto indents = pageIndent_;
-    replayOnLayers(prohibits);
-    replayOnLayers(indents);
+    replayOnLayers(prohibits, "prohibit");
+    replayOnLayers(indents, "indent");
     return;
   }
   if (phase == RestorePhase::GlyphImages) {

@@ -127,8 +127,9 @@ class CTextService : public ITextService, public IStateParticipant {
  private:
   std::shared_ptr<std::string> fontPlace_ = std::make_shared<std::string>();
   const std::vector<CTweenInfo>* effectList(const char* type);
-  // Runs each kept command on its layer, made current, in replay.
-  void replayOnLayers(const std::map<std::string, CScriptBlock>& commands);
+  // Runs each kept command of that name on its layer, made current, in
+  // replay.
+  void replayOnLayers(const std::map<std::string, CScriptBlock>& commands, const char* kind);
   void syncMessageLayers(CStateSync& sync);
 
   CDisplaySystem* displaySystem() const;

@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "e2e/picture_diff.h"
+#include "script/script_block.h"
+#include "storage/tagged_archive.h"
 #include "support/png_decode.h"
 #include "support/run_velmora.h"
 #include "support/temp_folder.h"
@@ -181,6 +185,69 @@ TEST_F(SaveFiles, DamagedFilesAreRefusedWithTheirReasonAndTheGameGoesOn) {
   game_.write("bad.dat", withVersion(good, 1099));
   const VelmoraRun run = velmora("--headless --fixed-step --frames 5 " + game_.str());
   EXPECT_FALSE(run.logged("cannot be read")) << run.err;
+}
+
+std::uint32_t wordIn(const std::string& bytes, std::size_t at) {
+  std::uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return word;
+}
+
+std::string wordBytes(std::uint32_t word) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
+  return bytes;
+}
+
+// The slot with the field of one tag replaced by other bytes.
+std::string withField(const std::string& slot, std::uint32_t tag, const std::string& field) {
+  const std::string archive = slot.substr(8);
+  std::map<std::uint32_t, std::uint32_t> starts;  // position -> tag
+  for (std::uint32_t entry = 0; entry < wordIn(archive, 0); ++entry) {
+    starts[wordIn(archive, 8 + entry * 8)] = wordIn(archive, 4 + entry * 8);
+  }
+  std::map<std::uint32_t, std::string> fields;
+  for (auto it = starts.begin(); it != starts.end(); ++it) {
+    const auto next = std::next(it);
+    fields[it->second] = archive.substr(it->first, (next == starts.end() ? archive.size() : next->first) - it->first);
+  }
+  fields[tag] = field;
+  std::string table = wordBytes(static_cast<std::uint32_t>(fields.size())), data;
+  const std::size_t base = 4 + fields.size() * 8;
+  for (const auto& [each, bytes] : fields) {
+    table += wordBytes(each) + wordBytes(static_cast<std::uint32_t>(base + data.size()));
+    data += bytes;
+  }
+  return slot.substr(0, 8) + table + data;
+}
+
+TEST_F(SaveFiles, ASlotWhoseRecordsSaveOrLoadIsRestoredWithoutThem) {
+  ASSERT_EQ(saveRun().status, 0);
+  // The page of the message layer claims to have loaded a slot (itself)
+  // and saved one: replayed, they would load without end.
+  CTaggedArchive records;
+  const std::map<std::string, std::vector<CScriptBlock>> page = {
+      {"", {CScriptBlock("load", {{"file", "bad.dat"}}, 1), CScriptBlock("save", {{"file", "other.dat"}}, 1)}}};
+  records.write(24, page);
+  records.finish();
+  const std::string written(reinterpret_cast<const char*>(records.buffer()->data()), records.buffer()->size());
+  game_.write("bad.dat", withField(bytesOf(at("slots/one.dat")), 24, written.substr(12)));
+  game_.write("main.iet", "[&linetag allow=0]\n[load file=bad.dat]\n[stop]\n");
+  const std::string shot = at("loaded.png").string();
+  const VelmoraRun run = velmora("--headless --fixed-step --frames 5 --snapshot 3:" + shot + " " + game_.str());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.logged("save file bad.dat cannot be read: a saved game is being loaded")) << run.err;
+  EXPECT_TRUE(run.logged("save file other.dat cannot be written: a saved game is being loaded")) << run.err;
+  EXPECT_FALSE(fs::exists(at("other.dat")));
+  const DecodedPng picture = decodePng(shot);
+  ASSERT_FALSE(picture.failed);
+  EXPECT_EQ(picture.pixel(44, 6)[0], 0xFF);  // the slot's scene
+
+  // Without its position a slot is no game to go on with.
+  const std::string slot = bytesOf(at("slots/one.dat"));
+  game_.write("bad.dat", slot.substr(0, 8) + written);  // a slot of the page alone
+  const VelmoraRun unplaced = velmora("--headless --fixed-step --frames 5 " + game_.str());
+  EXPECT_TRUE(unplaced.logged("save file bad.dat cannot be read: damaged data (no position)")) << unplaced.err;
 }
 
 TEST_F(SaveFiles, AMissingSlotIsReportedAndAMissingGlobalFileIsNot) {
