@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,11 @@ std::string slotVariable(const std::string& bytes, const std::string& name) {
   archive.read(30, variables);
   if (archive.missedReads() != 0) return "";
   return variables.getString(name);
+}
+
+ino_t inodeOf(const fs::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // How a disk runs out of room under the engine.
@@ -177,13 +183,14 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
   const std::string log = (work.path() / "log.txt").string();
 
   std::mt19937 random(31);
-  // Microseconds after the start: an engine starts in about 15 ms here and
-  // then writes an autosave every other frame.
-  std::uniform_int_distribution<int> moment(2000, 35000);
+  // Microseconds after the run's first autosave: every other frame writes
+  // one, each in well under a millisecond here.
+  std::uniform_int_distribution<int> moment(0, 4000);
   constexpr int kKills = 200;
   int previous = 0;
   int found = 0;
   for (int kill = 0; kill < kKills; ++kill) {
+    const ino_t before = inodeOf(saves / "autosave.dat");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -196,6 +203,9 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
               (work.path() / "game").c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    // The kill lands in the stream, however long the start took: once an
+    // autosave replaced the file, at a random moment.
+    for (int wait = 0; wait < 10000 && inodeOf(saves / "autosave.dat") == before; ++wait) ::usleep(200);
     ::usleep(static_cast<useconds_t>(moment(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -211,9 +221,9 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
     ASSERT_GE(std::stoi(pages), previous) << "after kill " << kill;
     previous = std::stoi(pages);
   }
-  EXPECT_GT(found, kKills / 2);
-  // The stream went on across the kills, through many writes.
-  EXPECT_GT(previous, kKills);
+  EXPECT_EQ(found, kKills);
+  // The stream went on across the kills: each run wrote at least once.
+  EXPECT_GE(previous, kKills);
 }
 
 }  // namespace
