@@ -1,5 +1,6 @@
 #include "platform/durable_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,29 @@ std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The temporary files of a target are its name, this and six letters.
+constexpr const char* kTemporaryMark = ".velmora-";
+
+std::string fileOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporaries of the target left by a process that was killed while it
+// wrote one (what it wrote never became the file).
+void removeLeftTemporaries(const std::string& folder, const std::string& path) {
+  const std::string prefix = fileOf(path) + kTemporaryMark;
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      (void)::unlinkat(::dirfd(listing), name.c_str(), 0);
+    }
+  }
+  ::closedir(listing);
 }
 
 // Writes every byte, going on after interrupted or partial writes.
@@ -57,7 +81,7 @@ void setDurableFlushes(bool on) { gFlushes = on; }
 bool replaceFileDurably(const std::string& name, const void* data, std::size_t size, std::string& reason) {
   const std::string path = nativePath(name);
   const std::string folder = folderOf(path);
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = path + kTemporaryMark + "XXXXXX";
   const int fd = faulted(DurableStep::Create) ? (errno = EACCES, -1) : ::mkstemp(temporary.data());
   if (fd < 0) {
     reason = failure("create", errno);
@@ -85,6 +109,7 @@ bool replaceFileDurably(const std::string& name, const void* data, std::size_t s
     (void)::unlink(temporary.c_str());
     return true;
   }
+  removeLeftTemporaries(folder, path);
   forgetFolderListings();
   // The new name reaches the disk with the folder.
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -3,7 +3,9 @@
 // ones, whole: the bytes go to a temporary file in the same folder, which is
 // flushed to the disk, renamed over the old file, and the folder is flushed
 // too. A failure at any step removes the temporary file and leaves the old
-// file as it was. Main thread only.
+// file as it was. Temporary files that a process killed in the middle of
+// a replacement left beside the file go with the next replacement of that
+// file. Main thread only.
 
 #include <cstddef>
 #include <string>

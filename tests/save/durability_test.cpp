@@ -189,6 +189,7 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
   constexpr int kKills = 200;
   int previous = 0;
   int found = 0;
+  int leftBehind = 0;  // kills between a temporary file and its rename
   for (int kill = 0; kill < kKills; ++kill) {
     const ino_t before = inodeOf(saves / "autosave.dat");
     const pid_t child = fork();
@@ -215,6 +216,7 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
     ASSERT_EQ(slurpFile(log).find("cannot be read"), std::string::npos) << "after kill " << kill << ": " << slurpFile(log);
     if (!fs::exists(saves / "autosave.dat")) continue;
     ++found;
+    leftBehind += strayFiles(saves, {"autosave.dat", "saveg.dat", "system.dat"}).empty() ? 0 : 1;
     const std::string pages = slotVariable(slurpFile((saves / "autosave.dat").string()), "f.n");
     ASSERT_FALSE(pages.empty()) << "after kill " << kill;
     // Never a step back: no start began again from nothing.
@@ -222,6 +224,14 @@ TEST(KilledEngine, AnEngineKilledDuringAStreamOfAutosavesAlwaysLeavesAFileThatLo
     previous = std::stoi(pages);
   }
   EXPECT_EQ(found, kKills);
+  // Kills did land in the middle of writes (about half of them here).
+  EXPECT_GT(leftBehind, 0);
+  // What the kills left half written goes with the next whole write.
+  const VelmoraRun last = runProgram("VELMORA_SAVE_FOLDER=" + saves.string() + " " + engine,
+                                     "--headless --fixed-step --frames 10 --input " + input.string() + " " +
+                                         (work.path() / "game").string());
+  EXPECT_FALSE(last.logged("cannot be")) << last.err;
+  EXPECT_EQ(strayFiles(saves, {"autosave.dat", "saveg.dat", "system.dat"}), std::vector<std::string>());
   // The stream went on across the kills: each run wrote at least once.
   EXPECT_GE(previous, kKills);
 }
