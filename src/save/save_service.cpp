@@ -143,8 +143,11 @@ bool CSaveService::saveSlot(const std::string& name, bool withBacklog) {
 void CSaveService::writeAutosave() { (void)saveSlot(kAutosaveFile, false); }
 
 void CSaveService::exitAutosave() {
-  if (interpreter_.state() == IInterpreter::STATE_QUITTING || interpreter_.autosaveMode() == 0) return;
-  (void)saveSlot(kAutosaveFile, true);
+  // A game that finished wrote its globals as it did.
+  if (interpreter_.state() == IInterpreter::STATE_QUITTING) return;
+  if (interpreter_.autosaveMode() != 0) (void)saveSlot(kAutosaveFile, true);
+  // Whatever the autosave: what was read and the g. variables changed
+  // since the last click wait are not lost with the window.
   writeGlobals(true);
 }
 

@@ -36,7 +36,8 @@ class CSaveService final : public ISaveService {
   bool loadFile(const std::string& name);
   // The same for the bytes of a file of that name already read.
   bool loadBytes(const std::string& name, const std::uint8_t* data, std::size_t size);
-  // On leaving through the window.
+  // On leaving through the window: the autosave as its mode says, and the
+  // global files always.
   void exitAutosave();
 
  private:

@@ -122,6 +122,28 @@ TEST_F(SaveFiles, GlobalVariablesAreKeptAcrossRunsInTheGlobalFile) {
   EXPECT_EQ(picture.pixel(0, 0)[1], 0x00);
 }
 
+TEST_F(SaveFiles, TextReadInOneRunIsSkippedInTheNext) {
+  // Command skip passes text already read and stops at the first unread.
+  game_.write("main.iet", "[&linetag allow=0]\n[skip allow=1]\n[exec command=skip]\n"
+                          "[lyc id=a color=FF0000 width=64 height=48][flip]\nPage one.[@]\n"
+                          "[lyc id=b color=0000FF width=64 height=48][flip]\nPage two.[@]\n"
+                          "[lyc id=c color=00FF00 width=64 height=48][flip][stop]\n");
+  const std::string shot = at("skipped.png").string();
+  auto shown = [&] {
+    const VelmoraRun run = velmora("--headless --fixed-step --frames 30 --snapshot 20:" + shot + " " + game_.str());
+    EXPECT_EQ(run.status, 0);
+    return decodePng(shot);
+  };
+  // A first run stops at the unread page; a run that clicks through reads
+  // both.
+  EXPECT_TRUE(isNearColour(shown(), 40, 40, 0xFF0000));
+  ASSERT_EQ(play(60, "10 click 1 1\n30 click 1 1\n").status, 0);
+  EXPECT_TRUE(isNearColour(shown(), 40, 40, 0x00FF00));
+  // What was read lives in saveg.dat.
+  fs::remove(at("saveg.dat"));
+  EXPECT_TRUE(isNearColour(shown(), 40, 40, 0xFF0000));
+}
+
 struct DamagedCase {
   const char* name;
   std::string (*damage)(const std::string& good);
