@@ -174,6 +174,24 @@ TEST_F(SaveRound, TheLoadedGameReturnsThroughItsLayersAndCalls) {
   }
 }
 
+TEST_F(SaveRound, ASlotWhoseFilesAreGoneLoadsWhatIsStillThere) {
+  saveRun();
+  // The game was changed since: the looping effect and an animation cell
+  // are no more.
+  fs::remove(game() / "door.wav");
+  fs::remove(game() / "images/cell1.png");
+  const VelmoraRun run = play(30, "", "--snapshot 25:" + at("loaded.png").string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.logged("[seplay file=\"door\"]")) << run.err;
+  EXPECT_TRUE(run.logged("[anime file=\"images/cell1.png\"]")) << run.err;
+  EXPECT_TRUE(run.logged("Lua: loaded slot1.dat")) << run.err;
+  // The rest of the scene is there as saved.
+  const DecodedPng saved = decodePng(at("saved.png"));
+  const DecodedPng shown = decodePng(at("loaded.png"));
+  ASSERT_FALSE(saved.failed || shown.failed);
+  EXPECT_EQ(differencesOutsideMotion(saved, shown), 0);
+}
+
 TEST_F(SaveRound, ASlotFindsItsPlacesAgainInAScriptEditedAboveThem) {
   saveRun();
   // A played-through copy of the unedited game, to compare with.
