@@ -6,8 +6,8 @@
 // every module, then replaced durably (a temporary file, flushed, renamed,
 // the folder flushed) in a folder of the temporary directory's disk.
 // Counters: ms per autosave and x_write = its time / the time of writing
-// the same bytes to a file and flushing it (the baseline, measured in the
-// same run). BM_AutosaveNoFlush does the same without the two flushes,
+// the same bytes to a file and flushing it (the baseline, baseline_ms,
+// written in every iteration before the autosave). BM_AutosaveNoFlush does the same without the two flushes,
 // against a plain write of the bytes.
 //
 // BM_LoadToFirstFrame loads the slot and draws the first frame of the
@@ -114,32 +114,35 @@ std::vector<char> slotBytes() {
 }
 
 // The same bytes written to a file of the folder, flushed or not.
-double writeSeconds(bool flush) {
-  const std::vector<char> bytes = slotBytes();
+double writeSeconds(const std::vector<char>& bytes, bool flush) {
   const std::string path = (game().folder / "baseline.dat").string();
-  return medianSeconds(41, [&] {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    if (flush) (void)::fsync(fd);
-    ::close(fd);
-  });
+  const auto start = TClock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  if (flush) (void)::fsync(fd);
+  ::close(fd);
+  return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
+// Each iteration writes the baseline's bytes and then the autosave, so
+// that both meet the disk in the same moments.
 void autosave(benchmark::State& state, bool flush) {
   CGame& running = game();
-  const double baseline = writeSeconds(flush);
+  const std::vector<char> bytes = slotBytes();
   platform::setDurableFlushes(flush);
-  double seconds = 0;
+  double seconds = 0, baseline = 0;
   for (auto _ : state) {
+    baseline += writeSeconds(bytes, flush);
     const auto start = TClock::now();
     running.saves->writeAutosave();
     seconds += std::chrono::duration<double>(TClock::now() - start).count();
   }
   platform::setDurableFlushes(true);
-  const double each = seconds / static_cast<double>(state.iterations());
-  state.counters["ms"] = each * 1e3;
-  state.counters["x_write"] = each / baseline;
-  state.counters["slot_bytes"] = static_cast<double>(slotBytes().size());
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ms"] = seconds / iterations * 1e3;
+  state.counters["baseline_ms"] = baseline / iterations * 1e3;
+  state.counters["x_write"] = seconds / baseline;
+  state.counters["slot_bytes"] = static_cast<double>(bytes.size());
 }
 
 void BM_Autosave(benchmark::State& state) { autosave(state, true); }
