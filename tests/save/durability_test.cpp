@@ -1,7 +1,8 @@
 // Save files survive what the machine does to a running game: a disk that
 // fills up (a small tmpfs, where it can be mounted, and a file-size limit
-// the kernel enforces) fails the write as the system reports it and keeps
-// the previous file, and an engine killed with SIGKILL at random moments
+// the kernel enforces) or a folder that cannot be written (a read-only
+// tmpfs) fails the write as the system reports it and keeps the previous
+// file, and an engine killed with SIGKILL at random moments
 // of a stream of autosaves always leaves a file the next start loads.
 
 #include <gtest/gtest.h>
@@ -60,18 +61,18 @@ ino_t inodeOf(const fs::path& file) {
   return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// How a disk runs out of room under the engine.
-struct FullDiskCase {
+// How a disk refuses the engine's writes.
+struct DiskCase {
   const char* name;
-  const char* reason;  // as the system says it
+  const char* reason;  // the step and what the system says
   // Prepares the save folder (false: not possible here) and gives the
   // shell words that start the engine.
   std::function<bool(const fs::path& saves, std::string& launcher)> prepare;
   std::function<void(const fs::path& saves)> fill;
 };
 
-const FullDiskCase kFullDisks[] = {
-    {"tmpfs_full", "No space left on device",
+const DiskCase kDisks[] = {
+    {"tmpfs_full", "write: No space left on device",
      [](const fs::path& saves, std::string&) {
        return geteuid() == 0 && ::mount("tmpfs", saves.c_str(), "tmpfs", 0, "size=64k") == 0;
      },
@@ -85,18 +86,26 @@ const FullDiskCase kFullDisks[] = {
        ::close(fd);
        (void)::truncate((saves / "filler").c_str(), static_cast<off_t>(fs::file_size(saves / "filler")) - 4096);
      }},
-    {"file_size_limit", "File too large",
+    {"file_size_limit", "write: File too large",
      [](const fs::path&, std::string& launcher) {
        // Files may not grow past 6 KiB: the bigger slot's write stops short.
        launcher = "bash -c 'trap \"\" XFSZ; ulimit -f 6; exec \"$0\" \"$@\"' ";
        return true;
      },
      [](const fs::path&) {}},
+    // A folder that cannot be written at all, even by root.
+    {"read_only", "create: Read-only file system",
+     [](const fs::path& saves, std::string&) {
+       return geteuid() == 0 && ::mount("tmpfs", saves.c_str(), "tmpfs", 0, "size=64k") == 0;
+     },
+     [](const fs::path& saves) {
+       ASSERT_EQ(::mount("tmpfs", saves.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+     }},
 };
 
-void PrintTo(const FullDiskCase& disk, std::ostream* out) { *out << disk.name; }
+void PrintTo(const DiskCase& disk, std::ostream* out) { *out << disk.name; }
 
-class FullDisk : public testing::TestWithParam<FullDiskCase> {
+class RefusingDisk : public testing::TestWithParam<DiskCase> {
  protected:
   void TearDown() override {
     if (mounted_) (void)::umount2(saves().c_str(), MNT_DETACH);
@@ -112,13 +121,13 @@ class FullDisk : public testing::TestWithParam<FullDiskCase> {
   bool mounted_ = false;
 };
 
-TEST_P(FullDisk, AFullDiskFailsTheWriteAndKeepsThePreviousSlot) {
-  const FullDiskCase& disk = GetParam();
+TEST_P(RefusingDisk, AWriteTheDiskRefusesKeepsThePreviousSlot) {
+  const DiskCase& disk = GetParam();
   work_.write("game/system.ini", kSystemIni);
   fs::create_directories(saves());
   std::string launcher;
   if (!disk.prepare(saves(), launcher)) GTEST_SKIP() << "no tmpfs can be mounted here";
-  mounted_ = std::string(disk.name) == "tmpfs_full";
+  mounted_ = std::string(disk.name) != "file_size_limit";
 
   // The games save in a file of their own, so that the loading main.iet
   // may differ.
@@ -130,13 +139,13 @@ TEST_P(FullDisk, AFullDiskFailsTheWriteAndKeepsThePreviousSlot) {
   ASSERT_EQ(slotVariable(slot, "f.v"), "first") << first.err << slot.size();
   disk.fill(saves());
 
-  // A bigger game does not fit: its slot fails as the disk says.
+  // A bigger game cannot be written down: its slot fails as the disk says.
   std::string big = "[lyc id=bg color=00FF00 width=64 height=48][var name=f.v data=second]\n";
   for (int i = 0; i < 200; ++i) big += "[var name=f.filler" + std::to_string(i) + " data=abcdefghijklmnopqrstuvwxyz]\n";
   work_.write("game/big.iet", big + "[save file=slot.dat][stop]\n");
   const VelmoraRun second = play(launcher, "[&linetag allow=0]\n[call file=big.iet]\n[stop]\n");
   EXPECT_EQ(second.status, 0);
-  EXPECT_TRUE(second.logged(std::string("save file slot.dat cannot be written: write: ") + disk.reason)) << second.err;
+  EXPECT_TRUE(second.logged(std::string("save file slot.dat cannot be written: ") + disk.reason)) << second.err;
   EXPECT_EQ(slurpFile((saves() / "slot.dat").string()), slot);
   EXPECT_EQ(strayFiles(saves(), {"slot.dat", "saveg.dat", "system.dat", "filler"}), std::vector<std::string>());
 
@@ -151,8 +160,8 @@ TEST_P(FullDisk, AFullDiskFailsTheWriteAndKeepsThePreviousSlot) {
   EXPECT_TRUE(isNearColour(picture, 10, 10, 0xFF0000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, FullDisk, testing::ValuesIn(kFullDisks),
-                         [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Disks, RefusingDisk, testing::ValuesIn(kDisks),
+                         [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 // Each start takes up the autosave the last one left and goes on counting
 // pages; every click wait writes the autosave again.
