@@ -16,8 +16,10 @@ std::size_t unmatchedCloses(const std::vector<CScriptBlock>& commands) {
     if (command.name() == "font") {
       ++depth;
     } else if (command.name() == "/font") {
-      if (depth > 0) --depth;
-      else ++unmatched;
+      if (depth > 0)
+        --depth;
+      else
+        ++unmatched;
     }
   }
   return unmatched;
@@ -94,15 +96,19 @@ void CBackLog::render(std::size_t index, CLinkableTextLayer& layer, const TVoice
   for (const CScriptBlock& command : commands_[index]) {
     const std::string& name = command.name();
     if (name == "print") {
-      if (rubyOpen) base += command.get("data");
-      else (void)layer.print(command.get("data"));
+      if (rubyOpen)
+        base += command.get("data");
+      else
+        (void)layer.print(command.get("data"));
     } else if (name == "rt") {
       layer.newLine();
     } else if (name == "font") {
       if (command.has("exclude_backlog") && command.get("exclude_backlog") != "0") continue;
       style.parse(command.parameters());
-      if (stack.empty() || command.get("stack") != "0") stack.push_back(style);
-      else stack.back() = style;
+      if (stack.empty() || command.get("stack") != "0")
+        stack.push_back(style);
+      else
+        stack.back() = style;
       layer.setStyle(style);
     } else if (name == "/font") {
       if (stack.size() > 1) stack.pop_back();

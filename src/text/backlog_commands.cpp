@@ -34,7 +34,8 @@ void backlogLayer(IInterpreter& e, CTextService& text, const CArguments& argumen
   if (given("write")) settings.write = arguments.on("write");
   if (given("includefont")) settings.includeFonts = arguments.on("includefont");
   if (arguments.has("clear") && text.backlogShown() < 0) pages.clear();
-  if (given("get_page_size")) variables.setInt(arguments.text("get_page_size"), static_cast<std::int32_t>(pages.size()));
+  if (given("get_page_size"))
+    variables.setInt(arguments.text("get_page_size"), static_cast<std::int32_t>(pages.size()));
   if (given("get_displayed_page_min")) variables.setInt(arguments.text("get_displayed_page_min"), text.backlogShown());
   if (given("get_displayed_page_max")) variables.setInt(arguments.text("get_displayed_page_max"), text.backlogShown());
   if (given("get_scroll_max")) variables.setInt(arguments.text("get_scroll_max"), 0);
@@ -54,5 +55,6 @@ void registerBacklogCommands(CModuleHost& engine, const std::shared_ptr<CTextSer
   enter("writebacklog", [text](IInterpreter&, const CArguments& arguments, bool) {
     text->backlogSettings().write = arguments.on("mode");
   });
-  enter("backloglayer", [text](IInterpreter& e, const CArguments& arguments, bool) { backlogLayer(e, *text, arguments); });
+  enter("backloglayer",
+        [text](IInterpreter& e, const CArguments& arguments, bool) { backlogLayer(e, *text, arguments); });
 }

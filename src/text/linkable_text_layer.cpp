@@ -52,7 +52,8 @@ void CLinkableTextLayer::disableAllLinks() {
 
 bool CLinkableTextLayer::highlighted(std::int32_t sequence) const {
   const auto found = characters_.find(sequence);
-  return found != characters_.end() && found->second.tween >= 0 && CTweenRegistry::instance().isActive(found->second.tween);
+  return found != characters_.end() && found->second.tween >= 0 &&
+         CTweenRegistry::instance().isActive(found->second.tween);
 }
 
 CLinkableTextLayer::COneLink* CLinkableTextLayer::linkOf(std::int32_t sequence) {
@@ -62,7 +63,8 @@ CLinkableTextLayer::COneLink* CLinkableTextLayer::linkOf(std::int32_t sequence) 
   return nullptr;
 }
 
-CLinkableTextLayer::CLinkChar* CLinkableTextLayer::characterState(const COneBlock& block, const COneChar& c, bool ruby) {
+CLinkableTextLayer::CLinkChar* CLinkableTextLayer::characterState(const COneBlock& block, const COneChar& c,
+                                                                  bool ruby) {
   const auto found = characters_.find(c.sequence);
   if (found != characters_.end()) return &found->second;
   if (!linkOf(c.sequence) || !overlays_) return nullptr;
@@ -166,8 +168,10 @@ void CLinkableTextLayer::updateLinks() {
     link->hovered = hovered;
     for (auto& [sequence, state] : characters_) {
       if (!link->contains(sequence, characterCount())) continue;
-      if (hovered) startHighlight(state);
-      else stopHighlight(state);
+      if (hovered)
+        startHighlight(state);
+      else
+        stopHighlight(state);
     }
   }
   if (run) run();

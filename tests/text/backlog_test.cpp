@@ -3,6 +3,8 @@
 // typeset again from its commands (ruby, styles, voiced links), and the
 // pages through a tagged archive and back.
 
+#include "text/backlog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "render/memory_surface.h"
 #include "storage/file_factory.h"
 #include "storage/tagged_archive.h"
-#include "text/backlog.h"
 #include "text/engine_fonts.h"
 #include "text/linkable_text_layer.h"
 
@@ -142,23 +143,22 @@ std::vector<Block> blocksOf(const CTextLayer& layer) {
 TEST(BackLog, APageIsTypesetAgainFromItsCommandsAndStyles) {
   CBackLog log;
   const std::deque<CFontProperty> stack = {styleOfSize(10), styleOfSize(20)};
-  log.store({print("A"),
-             command("ruby", {{"text", "rr"}}), print("B"), command("/ruby"),
-             command("font", {{"size", "30"}}), print("C"), command("/font"),
-             command("font", {{"size", "40"}, {"exclude_backlog", "1"}}), print("D"),
-             command("font", {{"size", "12"}, {"exclude_backlog", "0"}}), print("E"), command("/font"),
-             command("rt"), command("/font"), command("/font"), print("F")},
-            stack, true, "", 100, 100);
+  log.store(
+      {print("A"), command("ruby", {{"text", "rr"}}), print("B"), command("/ruby"), command("font", {{"size", "30"}}),
+       print("C"), command("/font"), command("font", {{"size", "40"}, {"exclude_backlog", "1"}}), print("D"),
+       command("font", {{"size", "12"}, {"exclude_backlog", "0"}}), print("E"), command("/font"), command("rt"),
+       command("/font"), command("/font"), print("F")},
+      stack, true, "", 100, 100);
   auto layer = pageLayer();
   log.render(0, *layer, nullptr);
   // rubysize 8 + spacing: blocks of size 20 are 20 + 8 high, and so on.
   const int ruby = styleOfSize(20).rubysize;
   const std::vector<Block> expected = {
       {0, 20 + ruby}, {2, 20 + ruby},  // A, then B under its ruby
-      {0, 30 + ruby},                   // C in its own style
-      {0, 20 + ruby},                   // D: the excluded style is not used
-      {0, 12 + ruby},                   // E in the style kept in the backlog
-      {0, 10 + ruby},                   // F after the /font closing a style from before the page
+      {0, 30 + ruby},                  // C in its own style
+      {0, 20 + ruby},                  // D: the excluded style is not used
+      {0, 12 + ruby},                  // E in the style kept in the backlog
+      {0, 10 + ruby},                  // F after the /font closing a style from before the page
   };
   EXPECT_EQ(blocksOf(*layer), expected);
   EXPECT_EQ(layer->lines().size(), 2u);

@@ -125,8 +125,8 @@ TEST(Links, APageBreakEndsTheLink) {
       70, "5 mouse 20 12\n20 click 300 60\n35 mouse 20 12\n50 click 20 12\n", {15, 45, 65});
   ASSERT_EQ(g.run.status, 0) << g.run.err;
   EXPECT_TRUE(g.run.logged("メッセージレイヤーがあふれました。")) << g.run.err;
-  EXPECT_TRUE(lit(g, 15, 8, 4, 120, 20));    // the first page's part is a link
-  EXPECT_TRUE(plain(g, 45, 8, 4, 64, 20));   // the rest is shown and is none
+  EXPECT_TRUE(lit(g, 15, 8, 4, 120, 20));   // the first page's part is a link
+  EXPECT_TRUE(plain(g, 45, 8, 4, 64, 20));  // the rest is shown and is none
   EXPECT_GT(g.count(45, 8, 4, 64, 20, 201, 255), 20);
   EXPECT_FALSE(marked(g, 65, 255, 0));
 }

@@ -44,8 +44,8 @@ inline PlayedGame playScript(const std::string& script, int frames, const std::s
                              bool capture = false, const std::string& debugLevel = "2", TempFolder* keep = nullptr) {
   TempFolder own;
   TempFolder& game = keep ? *keep : own;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=320\nHEIGHT=120\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=" + debugLevel +
-                               "\n");
+  game.write("system.ini",
+             "[WINDOWS]\nWIDTH=320\nHEIGHT=120\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=" + debugLevel + "\n");
   game.write("main.iet", script);
   for (const auto& [name, bytes] : files) game.write(name, bytes);
   std::string arguments = "--headless --fixed-step --frames " + std::to_string(frames) + " --input " +

@@ -1,0 +1,143 @@
+// The backlog through the real executable: after five pages the wheel
+// opens it on the newest, pages back and forward show each page typeset
+// again exactly as it was first shown (ruby and styles included), a click
+// on the voiced line plays its voice again, scrolling past the newest page
+// returns to the click wait with nothing changed; the backlog events, the
+// var functions, and the pages kept in a saved slot. Read from snapshots,
+// the trace and the captured mix.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/picture_diff.h"
+#include "played_game.h"
+
+namespace {
+
+const std::string kStart =
+    "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
+    "[font size=16 rubysize=8 left=8 top=4 width=300 height=112 color=FFFFFF]\n[backlog allow=1]\n";
+
+// Five pages, a sixth waiting for its click, then a green mark.
+const std::string kFivePages =
+    kStart +
+    "[setonbacklogin label=opened][setonbacklogout label=closed]\n"
+    "Page one.[@][rp]\n"
+    "[ruby text=abcdef]Two[/ruby]pages.[@][rp]\n"
+    "[voice id=v file=\"hello.wav\"]Voiced three.[/voice][@][rp]\n"
+    "[font size=24]Big[/font]four.[@][rp]\n"
+    "Page five.[@][rp]\n"
+    "Now six.[@]\n"
+    "[var name=t.n system=get_backlog_size][var name=t.tags system=get_backlog_tags page=1]\n"
+    "[print data=$t.n][print data=$t.tags.size][print data=$t.tags.1]\n"
+    "[lyc id=1 color=00FF00 width=8 height=8][lyprop id=1 left=300 top=100][flip]\n[stop]\n"
+    "*opened\n[var name=t.seen data=in][return]\n*closed\n[var name=t.seen data=out][return]\n";
+
+std::map<std::string, std::string> voiceFile() {
+  return {{"hello.wav", slurpFile(std::string(VELMORA_SOURCE_DIR) + "/games/fixtures/backlog/hello.wav")}};
+}
+
+bool same(const PlayedGame& g, int frame, int original) {
+  const PictureDifference difference = comparePictures(g.shots.at(original), g.shots.at(frame));
+  return difference.pixels == 0;
+}
+
+TEST(Backlog, TheWheelOpensPagesThemAndLeavesThroughTheNewest) {
+  // Pages are clicked on away from the text; each is shown two frames
+  // before its click.
+  const std::string input =
+      "10 click 300 110\n20 click 300 110\n30 click 300 110\n40 click 300 110\n50 click 300 110\n"
+      "60 wheel up\n70 wheel up\n80 wheel up\n90 click 20 20\n102 wheel up\n110 wheel up\n120 wheel up\n"
+      "130 wheel down\n140 wheel down\n150 wheel down\n160 wheel down\n170 wheel down\n180 click 300 110\n";
+  const PlayedGame g =
+      playScript(kFivePages, 200, input, {8, 18, 28, 38, 48, 58, 65, 75, 85, 100, 105, 115, 125, 135, 165, 175, 195},
+                 voiceFile(), true, "3");
+  ASSERT_EQ(g.run.status, 0) << g.run.err;
+  // The newest page first, then older ones; a wheel notch past the oldest
+  // keeps it.
+  EXPECT_TRUE(same(g, 65, 48));
+  EXPECT_TRUE(same(g, 75, 38));  // with its own style
+  EXPECT_TRUE(same(g, 85, 28));
+  EXPECT_TRUE(same(g, 100, 28));  // the clicked voiced line: no highlight left
+  EXPECT_TRUE(same(g, 105, 18));  // ruby and all
+  EXPECT_TRUE(same(g, 115, 8));
+  EXPECT_TRUE(same(g, 125, 8));
+  EXPECT_TRUE(same(g, 135, 18));
+  EXPECT_TRUE(same(g, 165, 48));
+  // Past the newest page: the click wait of page six, as it was.
+  EXPECT_TRUE(same(g, 175, 58));
+  EXPECT_FALSE(same(g, 65, 58));
+  // Its click goes on: the mark.
+  EXPECT_EQ(g.shots.at(195).pixel(303, 103)[1], 255);
+
+  // The voice played with its page, then was silent until its line was
+  // clicked in the backlog.
+  EXPECT_GT(g.loudest(18, 45), 1000);
+  EXPECT_EQ(g.loudest(50, 78), 0);
+  EXPECT_GT(g.loudest(80, 110), 1000);
+  // The page it replayed on kept nothing of it: the backlog still holds
+  // five pages, and page two's commands are the four it was made of.
+  EXPECT_TRUE(g.run.logged("print data=\"$t.n\"(5)")) << g.run.err;
+  EXPECT_TRUE(g.run.logged("print data=\"$t.tags.size\"(4)"));
+  EXPECT_TRUE(g.run.logged("print data=\"$t.tags.1\"(print,data,Two)"));
+  // The backlog's events ran their labels on the way in and out.
+  EXPECT_EQ(g.run.count("var data=\"in\" name=\"t.seen\""), 1u);
+  EXPECT_EQ(g.run.count("var data=\"out\" name=\"t.seen\""), 1u);
+}
+
+TEST(Backlog, ItOpensOnlyWhenAllowedAndWithPages) {
+  struct Case {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"not allowed",
+       "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
+       "[font size=16 rubysize=8 left=8 top=4 width=300 height=112 color=FFFFFF]\n"
+       "One.[@][rp]\nTwo.[@]\n[stop]\n"},
+      {"forbidden", kStart + "[backlog allow=0]One.[@][rp]\nTwo.[@]\n[stop]\n"},
+      {"no page yet", kStart + "One.[@]\n[stop]\n"},
+      {"pages not written", kStart + "[writebacklog mode=0]One.[@][rp]\nTwo.[@]\n[stop]\n"},
+      {"this page not written", kStart + "One.[@][rp backlog=0]\nTwo.[@]\n[stop]\n"},
+  };
+  for (const Case& c : cases) {
+    const PlayedGame g = playScript(c.script, 40, "10 click 300 110\n20 wheel up\n", {18, 30});
+    ASSERT_EQ(g.run.status, 0) << c.name << g.run.err;
+    EXPECT_TRUE(same(g, 30, 18)) << c.name;
+  }
+}
+
+TEST(Backlog, ASavedSlotKeepsThePages) {
+  TempFolder game;
+  const std::string saved = kStart +
+                            "[autosave allow=2]Page one.[@][rp]\n[ruby text=abcdef]Two[/ruby]pages.[@][rp]\n"
+                            "[save file=slot.dat]\nAfter the save.[@]\n[exit]\n";
+  // Saved in a script of its own, which the second run's main script
+  // does not change.
+  const PlayedGame first = playScript("[&linetag allow=0]\n[call file=scene.iet]\n", 40,
+                                      "10 click 300 110\n20 click 300 110\n35 click 300 110\n", {8, 18},
+                                      {{"scene.iet", saved}}, false, "2", &game);
+  ASSERT_EQ(first.run.status, 0) << first.run.err;
+  const auto equal = [](const DecodedPng& a, const DecodedPng& b) { return comparePictures(a, b).pixels == 0; };
+  // The click-wait autosave keeps no pages: its backlog does not open.
+  // (The first run ends by its own exit, which writes no autosave.)
+  const PlayedGame autosaved = playScript("[&linetag allow=0]\n[load file=autosave.dat]\n", 40, "20 wheel up\n",
+                                          {15, 30}, {}, false, "2", &game);
+  ASSERT_EQ(autosaved.run.status, 0) << autosaved.run.err;
+  EXPECT_TRUE(equal(autosaved.shots.at(30), autosaved.shots.at(15)));
+
+  // A second run loads the slot and opens its backlog.
+  const PlayedGame second = playScript("[&linetag allow=0]\n[load file=slot.dat]\n", 60,
+                                       "20 wheel up\n30 wheel up\n40 wheel down\n50 wheel down\n", {15, 25, 35, 45, 55},
+                                       {}, false, "2", &game);
+  ASSERT_EQ(second.run.status, 0) << second.run.err;
+  // The pages come back in their own styles, the newest first.
+  EXPECT_TRUE(equal(second.shots.at(25), first.shots.at(18)));
+  EXPECT_TRUE(equal(second.shots.at(35), first.shots.at(8)));
+  EXPECT_TRUE(equal(second.shots.at(45), first.shots.at(18)));
+  // Past the newest: the loaded game's own page again.
+  EXPECT_TRUE(equal(second.shots.at(55), second.shots.at(15)));
+  EXPECT_FALSE(equal(second.shots.at(15), second.shots.at(25)));
+}
+
+}  // namespace
