@@ -17,11 +17,11 @@
 #include <string>
 
 #include "display/display_system.h"
-#include "platform/window.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
 #include "scene/display_changes.h"
 #include "storage/file_factory.h"
+#include "support/text_display.h"
 #include "text/backlog.h"
 #include "text/engine_fonts.h"
 #include "text/glyph_layers.h"
@@ -31,23 +31,9 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr const char* kSentence = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。「何でも薄暗い所で泣いていた」";
+constexpr const char* kSentence = kBenchSentence;
 
-class CSizeOnlyWindow : public platform::CPlatformWindow {
- public:
-  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
-};
-
-struct Display {
-  CSizeOnlyWindow window{1920, 1080};
-  CDisplaySystem system{window, nullptr};
-  bool failed = system.create(CDisplaySystem::CSettings{}, {});
-};
-
-Display& display() {
-  static Display d;
-  return d;
-}
+CBenchDisplay& display() { return benchDisplay(); }
 
 CFontProperty pageStyle() {
   CFontProperty style = CTextLayerProperty::defaults(2);
@@ -71,7 +57,7 @@ struct Backlog {
 };
 
 Backlog makeBacklog() {
-  Display& d = display();
+  CBenchDisplay& d = display();
   CFontSources sources;
   sources.files = std::make_shared<CFileFactory>();
   sources.pages = [] { return std::make_shared<CSurface>(); };
@@ -95,7 +81,7 @@ Backlog makeBacklog() {
 double shownSeconds = 0;
 
 void BM_ShownPageFrame(benchmark::State& state) {
-  Display& d = display();
+  CBenchDisplay& d = display();
   if (d.failed) return state.SkipWithError("no renderer");
   Backlog backlog = makeBacklog();
   backlog.pages.render(0, *backlog.layer, nullptr);
@@ -116,7 +102,7 @@ void BM_ShownPageFrame(benchmark::State& state) {
 BENCHMARK(BM_ShownPageFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BacklogOpen(benchmark::State& state) {
-  Display& d = display();
+  CBenchDisplay& d = display();
   if (d.failed) return state.SkipWithError("no renderer");
   Backlog backlog = makeBacklog();
   backlog.pages.render(0, *backlog.layer, nullptr);  // the glyphs cached

@@ -13,17 +13,21 @@
 namespace {
 
 // White text of 8-pixel characters on black, lines 16 pixels high from
-// y = 4: the first link wraps after "Alpha alpha alpha " onto the second
-// line; "Beta" is the third. Its labels show a red (a) or green (b) mark
-// at the lower right.
-std::string linkPage(const std::string& body) {
+// y = 4, in a text area `height` high; then `text` and a stop. The labels
+// a and b show a red or green mark at the lower right.
+std::string onBlack(int height, const std::string& text) {
   return "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
-         "[font size=16 rubysize=0 left=8 top=4 width=160 height=112 color=FFFFFF]\n"
-         "[link label=a]Alpha alpha alpha alpha[/link][rt]\n[link label=b]Beta[/link]\n" +
-         body +
+         "[font size=16 rubysize=0 left=8 top=4 width=160 height=" +
+         std::to_string(height) + " color=FFFFFF]\n" + text +
          "\n[stop]\n"
          "*a\n[lyc id=1 color=FF0000 width=8 height=8][lyprop id=1 left=300 top=100][flip][stop]\n"
          "*b\n[lyc id=1 color=00FF00 width=8 height=8][lyprop id=1 left=300 top=100][flip][stop]\n";
+}
+
+// The first link wraps after "Alpha alpha alpha " onto the second line;
+// "Beta" is the third.
+std::string linkPage(const std::string& body) {
+  return onBlack(112, "[link label=a]Alpha alpha alpha alpha[/link][rt]\n[link label=b]Beta[/link]\n" + body);
 }
 
 // The share of black pixels in the cells of a run of text: most of them
@@ -97,13 +101,9 @@ TEST(Links, LinkdisableStopsEveryLinkUntilEnabled) {
 TEST(Links, UnmatchedAndNestedLinkCommands) {
   // A /link without a link does nothing; a link begun inside another ends
   // it, so "One" and "Two" are two links; the second /link is unmatched.
-  const PlayedGame g = playScript(
-      "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
-      "[font size=16 rubysize=0 left=8 top=4 width=160 height=112 color=FFFFFF]\n"
-      "[/link]Plain[rt]\n[link label=a]One[link label=b]Two[/link][/link]More\n[stop]\n"
-      "*a\n[lyc id=1 color=FF0000 width=8 height=8][lyprop id=1 left=300 top=100][flip][stop]\n"
-      "*b\n[lyc id=1 color=00FF00 width=8 height=8][lyprop id=1 left=300 top=100][flip][stop]\n",
-      60, "5 mouse 12 12\n10 mouse 36 28\n30 click 12 28\n", {8, 25, 45});
+  const PlayedGame g =
+      playScript(onBlack(112, "[/link]Plain[rt]\n[link label=a]One[link label=b]Two[/link][/link]More"), 60,
+                 "5 mouse 12 12\n10 mouse 36 28\n30 click 12 28\n", {8, 25, 45});
   ASSERT_EQ(g.run.status, 0) << g.run.err;
   EXPECT_TRUE(plain(g, 8, 8, 4, 48, 20));  // "Plain" is no link
   // Over "Two": it lights up, not "One" or "More".
@@ -117,12 +117,8 @@ TEST(Links, UnmatchedAndNestedLinkCommands) {
 TEST(Links, APageBreakEndsTheLink) {
   // A page of one line: the link's text overflows, the rest waits for a
   // click and goes on a new page, where it is no link.
-  const PlayedGame g = playScript(
-      "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
-      "[font size=16 rubysize=0 left=8 top=4 width=160 height=16 color=FFFFFF]\n"
-      "[link label=a]First part of the link and the rest[/link]\n[stop]\n"
-      "*a\n[lyc id=1 color=FF0000 width=8 height=8][lyprop id=1 left=300 top=100][flip][stop]\n",
-      70, "5 mouse 20 12\n20 click 300 60\n35 mouse 20 12\n50 click 20 12\n", {15, 45, 65});
+  const PlayedGame g = playScript(onBlack(16, "[link label=a]First part of the link and the rest[/link]"), 70,
+                                  "5 mouse 20 12\n20 click 300 60\n35 mouse 20 12\n50 click 20 12\n", {15, 45, 65});
   ASSERT_EQ(g.run.status, 0) << g.run.err;
   EXPECT_TRUE(g.run.logged("メッセージレイヤーがあふれました。")) << g.run.err;
   EXPECT_TRUE(lit(g, 15, 8, 4, 120, 20));   // the first page's part is a link
