@@ -14,9 +14,11 @@ namespace {
 
 // White text of 8-pixel characters on black, lines 16 pixels high from
 // y = 4, in a text area `height` high; then `text` and a stop. The labels
-// a and b show a red or green mark at the lower right.
-std::string onBlack(int height, const std::string& text) {
-  return "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
+// a and b show a red or green mark at the lower right. `layer` may choose
+// another message layer.
+std::string onBlack(int height, const std::string& text, const std::string& layer = "") {
+  return "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n" + layer +
+         "[flip]\n"
          "[font size=16 rubysize=0 left=8 top=4 width=160 height=" +
          std::to_string(height) + " color=FFFFFF]\n" + text +
          "\n[stop]\n"
@@ -26,8 +28,8 @@ std::string onBlack(int height, const std::string& text) {
 
 // The first link wraps after "Alpha alpha alpha " onto the second line;
 // "Beta" is the third.
-std::string linkPage(const std::string& body) {
-  return onBlack(112, "[link label=a]Alpha alpha alpha alpha[/link][rt]\n[link label=b]Beta[/link]\n" + body);
+std::string linkPage(const std::string& body, const std::string& layer = "") {
+  return onBlack(112, "[link label=a]Alpha alpha alpha alpha[/link][rt]\n[link label=b]Beta[/link]\n" + body, layer);
 }
 
 // The share of black pixels in the cells of a run of text: most of them
@@ -59,22 +61,26 @@ bool marked(const PlayedGame& g, int frame, int red, int green) {
 constexpr const char* kWalk = "10 mouse 20 28\n30 mouse 20 44\n50 click 20 44\n60 mouse 20 12\n";
 
 TEST(Links, PointingHighlightsTheWholeLinkAndAClickJumps) {
-  const PlayedGame g = playScript(linkPage(""), 80, kWalk, {8, 25, 45, 75});
-  ASSERT_EQ(g.run.status, 0) << g.run.err;
-  // Nothing before the pointer comes.
-  for (const TextRun& r : {kFirst, kWrapped, kBeta}) EXPECT_TRUE(plain(g, 8, r));
-  // Over the second part of the first link: both of its lines light up.
-  EXPECT_TRUE(lit(g, 25, kFirst));
-  EXPECT_TRUE(lit(g, 25, kWrapped));
-  EXPECT_TRUE(plain(g, 25, kBeta));
-  // Over Beta: it alone.
-  EXPECT_TRUE(plain(g, 45, kFirst));
-  EXPECT_TRUE(plain(g, 45, kWrapped));
-  EXPECT_TRUE(lit(g, 45, kBeta));
-  EXPECT_FALSE(marked(g, 45, 0, 255));
-  // The click ran Beta's jump; the page's links are disabled since.
-  EXPECT_TRUE(marked(g, 75, 0, 255));
-  EXPECT_TRUE(plain(g, 75, kFirst));
+  // The message layer drawn over the tree, and one placed in it.
+  for (const char* layer : {"", "[chgmsg id=m layered=1]\n"}) {
+    SCOPED_TRACE(layer);
+    const PlayedGame g = playScript(linkPage("", layer), 80, kWalk, {8, 25, 45, 75});
+    ASSERT_EQ(g.run.status, 0) << g.run.err;
+    // Nothing before the pointer comes.
+    for (const TextRun& r : {kFirst, kWrapped, kBeta}) EXPECT_TRUE(plain(g, 8, r));
+    // Over the second part of the first link: both of its lines light up.
+    EXPECT_TRUE(lit(g, 25, kFirst));
+    EXPECT_TRUE(lit(g, 25, kWrapped));
+    EXPECT_TRUE(plain(g, 25, kBeta));
+    // Over Beta: it alone.
+    EXPECT_TRUE(plain(g, 45, kFirst));
+    EXPECT_TRUE(plain(g, 45, kWrapped));
+    EXPECT_TRUE(lit(g, 45, kBeta));
+    EXPECT_FALSE(marked(g, 45, 0, 255));
+    // The click ran Beta's jump; the page's links are disabled since.
+    EXPECT_TRUE(marked(g, 75, 0, 255));
+    EXPECT_TRUE(plain(g, 75, kFirst));
+  }
 }
 
 struct DisableCase {
