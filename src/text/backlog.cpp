@@ -44,6 +44,7 @@ void CBackLog::CPage::deserialize(CTaggedArchive& archive) {
 }
 
 void CBackLog::dropOldest() {
+  ++dropped_;
   pages_.pop_front();
   fonts_.pop_front();
   commands_.pop_front();

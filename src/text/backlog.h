@@ -51,6 +51,8 @@ class CBackLog : public ISerializable {
   std::size_t size() const { return pages_.size(); }
   bool empty() const { return pages_.empty(); }
   void clear();
+  // Pages dropped for the limit since the backlog was made.
+  std::uint64_t dropped() const { return dropped_; }
   const CPage& page(std::size_t index) const { return pages_[index]; }
   const std::deque<CFontProperty>& fonts(std::size_t index) const { return fonts_[index]; }
   const std::vector<CScriptBlock>& commands(std::size_t index) const { return commands_[index]; }
@@ -67,6 +69,7 @@ class CBackLog : public ISerializable {
   void dropOldest();
 
   int limit_;
+  std::uint64_t dropped_ = 0;
   std::deque<CPage> pages_;
   std::deque<std::deque<CFontProperty>> fonts_;
   std::deque<std::vector<CScriptBlock>> commands_;

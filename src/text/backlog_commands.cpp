@@ -33,18 +33,34 @@ void backlogLayer(IInterpreter& e, CTextService& text, const CArguments& argumen
   if (arguments.has("id")) settings.layer = arguments.text("id");
   if (given("write")) settings.write = arguments.on("write");
   if (given("includefont")) settings.includeFonts = arguments.on("includefont");
-  if (arguments.has("clear") && text.backlogShown() < 0) pages.clear();
-  if (given("get_page_size"))
-    variables.setInt(arguments.text("get_page_size"), static_cast<std::int32_t>(pages.size()));
-  if (given("get_displayed_page_min")) variables.setInt(arguments.text("get_displayed_page_min"), text.backlogShown());
-  if (given("get_displayed_page_max")) variables.setInt(arguments.text("get_displayed_page_max"), text.backlogShown());
-  if (given("get_scroll_max")) variables.setInt(arguments.text("get_scroll_max"), 0);
-  const std::int32_t page = arguments.integer("page");
-  const bool known = arguments.has("page") && page >= 0 && static_cast<std::size_t>(page) < pages.size();
-  if (known && given("get_page_annotation")) {
-    variables.setString(arguments.text("get_page_annotation"), pages.page(static_cast<std::size_t>(page)).annotation);
+  if (arguments.has("bind")) {
+    if (arguments.text("bind").empty() || arguments.text("bind") == "0")
+      text.unbindBacklog();
+    else
+      text.bindBacklog();
   }
-  if (known && given("get_page_offset")) variables.setInt(arguments.text("get_page_offset"), 0);
+  // Pages shown in the layer set aside, or placed in the tree.
+  const bool bound = !text.boundBacklog().empty();
+  if (arguments.has("clear") && text.backlogShown() < 0 && !bound) pages.clear();
+  CBacklogScroll& scroll = text.shownBacklogScroll();
+  const auto set = [&](const char* key, std::int32_t value) {
+    if (given(key)) variables.setInt(arguments.text(key), value);
+  };
+  set("get_page_size", static_cast<std::int32_t>(pages.size()));
+  set("get_displayed_page_min", bound ? scroll.firstShown() : text.backlogShown());
+  set("get_displayed_page_max", bound ? scroll.lastShown() : text.backlogShown());
+  set("get_scroll_max", scroll.scrollMax());
+  const std::int32_t page = arguments.integer("page");
+  if (arguments.has("page") && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
+    const auto index = static_cast<std::size_t>(page);
+    if (given("get_page_annotation"))
+      variables.setString(arguments.text("get_page_annotation"), pages.page(index).annotation);
+    set("get_page_offset", scroll.offsetOf(index));
+  }
+  scroll.setMargins(
+      arguments.has("set_margin_top") ? arguments.integer("set_margin_top") : scroll.marginTop(),
+      arguments.has("set_margin_middle") ? arguments.integer("set_margin_middle") : scroll.marginMiddle(),
+      arguments.has("set_margin_bottom") ? arguments.integer("set_margin_bottom") : scroll.marginBottom());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the message layers back on leaving; rp handing each page over; the
 // backlog settings in a saved game.
 
+#include "display/display_system.h"
+#include "display/velmora_layer.h"
 #include "script/interpreter.h"
 #include "script/velmora_variables.h"
 #include "text/font_state.h"
@@ -35,6 +37,65 @@ CLinkableTextLayer* CTextService::backlogLayer() {
   return dynamic_cast<CLinkableTextLayer*>(&layers_->prepare(backlogSettings_.layer));
 }
 
+CBackLog::TVoice CTextService::voiceReplay() {
+  IInterpreter* e = &interpreter_;
+  return [e](const CScriptBlock& voice) {
+    // The voice plays again as an effect; the page shown now keeps nothing.
+    e->execute(CScriptBlock("seplay", voice.parameters(), voice.line()), true);
+  };
+}
+
+CBacklogScroll& CTextService::backlogScroll() {
+  if (backlogScroll_) return *backlogScroll_;
+  auto pageLayer = [this]() -> std::shared_ptr<CLinkableTextLayer> {
+    auto layer = layers_ ? std::dynamic_pointer_cast<CLinkableTextLayer>(layers_->make()) : nullptr;
+    if (layer) layer->setStyle(fonts_->currentStyle(backlogSettings_.layer));
+    return layer;
+  };
+  auto scene = [this]() {
+    std::array<CPoint, 4> corners{};
+    const CDisplaySystem* display = displaySystem();
+    if (!display) return corners;
+    // The last pixel's corner: the area's edges are inclusive.
+    const float w = static_cast<float>(display->getSceneWidth() - 1);
+    const float h = static_cast<float>(display->getSceneHeight() - 1);
+    const float xs[] = {0, w, 0, w}, ys[] = {0, 0, h, h};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      float x = 0, y = 0;
+      display->getFit().screen.transformPoint(xs[i], ys[i], x, y);
+      corners[i] = CPoint(static_cast<int>(x), static_cast<int>(y));
+    }
+    return corners;
+  };
+  backlogScroll_ = std::make_shared<CBacklogScroll>(backlog_, pageLayer, scene, voiceReplay());
+  return *backlogScroll_;
+}
+
+CBacklogScroll& CTextService::shownBacklogScroll() {
+  // Layer commands work on a copy of the layer, which a flip then shows.
+  CDisplaySystem* display = displaySystem();
+  const auto layer = display && !boundBacklog_.empty() ? display->getRoot().find(boundBacklog_) : nullptr;
+  const auto front = layer ? layer->snapshot(false) : std::vector<std::shared_ptr<IDisplayObject>>();
+  auto* shown = front.size() == 1 ? dynamic_cast<CBacklogScroll*>(front[0].get()) : nullptr;
+  return shown ? *shown : backlogScroll();
+}
+
+void CTextService::bindBacklog() {
+  CDisplaySystem* display = displaySystem();
+  if (!display || backlog_.empty()) return;
+  unbindBacklog();
+  backlogScroll().resetRange();
+  boundBacklog_ = backlogSettings_.layer;
+  display->getRoot().setChild(boundBacklog_, std::make_shared<CVelmoraLayer>(display->getRenderer(), backlogScroll_));
+}
+
+void CTextService::unbindBacklog() {
+  if (backlogScroll_) backlogScroll_->resetRange();
+  if (boundBacklog_.empty()) return;
+  if (CDisplaySystem* display = displaySystem()) display->getRoot().setChild(boundBacklog_, nullptr);
+  boundBacklog_.clear();
+}
+
 void CTextService::showBacklogPage(const char* clearList, std::int32_t page, const char* showList) {
   CLinkableTextLayer* layer = backlogLayer();
   if (!layer) return;
@@ -44,11 +105,7 @@ void CTextService::showBacklogPage(const char* clearList, std::int32_t page, con
   backlogShown_ = page;
   // A page kept without its styles shows in the backlog layer's own.
   layer->setStyle(fonts_->currentStyle(backlogSettings_.layer));
-  IInterpreter* e = &interpreter_;
-  backlog_.render(static_cast<std::size_t>(page), *layer, [e](const CScriptBlock& voice) {
-    // The voice plays again as an effect; the page shown now keeps nothing.
-    e->execute(CScriptBlock("seplay", voice.parameters(), voice.line()), true);
-  });
+  backlog_.render(static_cast<std::size_t>(page), *layer, voiceReplay());
   layer->setVisible(true);
   layer->startAppearance(list(showList), false);
 }

@@ -33,6 +33,8 @@ class CMessageLayers {
   // The layer of the name, made (and drawn over the tree) when missing;
   // the current layer stays current.
   CTextLayer& prepare(const std::string& name);
+  // A new text layer as message layers are made, in no table.
+  std::shared_ptr<CTextLayer> make() const { return create_(); }
   // The current layer; the unnamed one is made when none was activated.
   CTextLayer& current();
   const std::string& currentName() const { return currentName_; }

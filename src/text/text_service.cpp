@@ -212,6 +212,9 @@ void CTextService::reset() {
   backlog_.clear();
   backlogSettings_ = CBacklogSettings{};
   backlogShown_ = -1;
+  // The tree it stood in is made anew.
+  backlogScroll_.reset();
+  boundBacklog_.clear();
 }
 
 void CTextService::sync(CStateSync& sync, SaveSection section) {

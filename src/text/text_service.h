@@ -15,6 +15,7 @@
 #include "script/engine_services.h"
 #include "script/state_participant.h"
 #include "text/backlog.h"
+#include "text/backlog_scroll.h"
 #include "text/message_layers.h"
 
 class CEffectLists;
@@ -101,6 +102,17 @@ class CTextService : public ITextService, public IStateParticipant {
   CBacklogSettings& backlogSettings() { return backlogSettings_; }
   // The page shown while the backlog is open; -1 when it is closed.
   std::int32_t backlogShown() const { return backlogShown_; }
+  // The backlog as a layer of the tree (made on first use), and the id it
+  // is placed under; empty while it is not.
+  CBacklogScroll& backlogScroll();
+  // The one shown in the tree now (a layer command may have put a copy in
+  // its place); the one above while it is not placed.
+  CBacklogScroll& shownBacklogScroll();
+  const std::string& boundBacklog() const { return boundBacklog_; }
+  // Places the backlog in the tree under the backlog layer name, its pages
+  // laid out afresh (nothing without pages); unbind takes it out.
+  void bindBacklog();
+  void unbindBacklog();
   // rp: keeps the current page in the backlog (unless `keep` is false),
   // and the next page begins with the styles in force now.
   void endPage(bool keep);
@@ -177,6 +189,10 @@ class CTextService : public ITextService, public IStateParticipant {
   CBackLog backlog_;
   CBacklogSettings backlogSettings_;
   std::int32_t backlogShown_ = -1;
+  std::shared_ptr<CBacklogScroll> backlogScroll_;
+  std::string boundBacklog_;
+  // Plays a voice of a kept page again.
+  CBackLog::TVoice voiceReplay();
   // The backlog's page layer, made on first use without becoming current.
   CLinkableTextLayer* backlogLayer();
   void showBacklogPage(const char* clearList, std::int32_t page, const char* showList);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "e2e/picture_diff.h"
@@ -138,6 +140,58 @@ TEST(Backlog, ASavedSlotKeepsThePages) {
   // Past the newest: the loaded game's own page again.
   EXPECT_TRUE(equal(second.shots.at(55), second.shots.at(15)));
   EXPECT_FALSE(equal(second.shots.at(15), second.shots.at(25)));
+}
+
+TEST(Backlog, PlacedInTheTreeItScrollsThroughThePages) {
+  // Pages 24 pixels high from the top of their layer, 2 pixels from the
+  // top, 6 between them and 2 below: offsets 2, 32, 62, 92 and 122.
+  const std::string script =
+      "[&linetag allow=0]\n[lyc id=0 color=000000 width=320 height=120]\n[flip]\n"
+      "[font size=16 rubysize=8 left=8 top=0 width=300 height=112 color=FFFFFF]\n"
+      "One.[@][rp]\n[ruby text=abcdef]Two[/ruby]pages.[@][rp]\nThree.[@][rp]\nFour.[@][rp]\nFive.[@][rp]\n"
+      "[backloglayer id=bl bind=1 set_margin_top=2 set_margin_middle=6 set_margin_bottom=2][flip]\n[wait time=300]\n"
+      "[backloglayer get_displayed_page_min=t.a get_displayed_page_max=t.b get_scroll_max=t.s page=4 "
+      "get_page_offset=t.o]\n[var name=t.r data=$t.a][var name=t.r data=$t.b][var name=t.r data=$t.s]"
+      "[var name=t.r data=$t.o]\n"
+      "[lyprop id=bl top=0][flip][wait time=300]\n"
+      "[backloglayer get_displayed_page_min=t.a get_displayed_page_max=t.b]\n"
+      "[var name=t.q data=$t.a][var name=t.q data=$t.b]\n"
+      "[backloglayer bind=0][flip]\n[stop]\n";
+  const PlayedGame g = playScript(
+      script, 110, "10 click 300 110\n20 click 300 110\n30 click 300 110\n40 click 300 110\n50 click 300 110\n",
+      {8, 18, 28, 38, 48, 60, 80, 100}, {}, false, "3");
+  ASSERT_EQ(g.run.status, 0) << g.run.err;
+  // At first the newest page ends at the bottom: pages 1 to 4 can be
+  // seen, scrolled up by 34 pixels; page 4 lies 122 pixels down.
+  for (const char* value : {"$t.a\"(1)", "$t.b\"(4)", "$t.s\"(-34)", "$t.o\"(122)"}) {
+    EXPECT_EQ(g.run.count(std::string("var data=\"") + value + " name=\"t.r\""), 1u) << value << g.run.err;
+  }
+  // Rows of a page in the view against the rows of the page first shown.
+  const auto rowsEqual = [&](int frame, int y, int original, int from = 0) {
+    const DecodedPng& view = g.shots.at(frame);
+    const DecodedPng& page = g.shots.at(original);
+    for (int row = std::max(from, -y); row < 24 && y + row < view.height; ++row) {
+      for (int x = 0; x < view.width; ++x) {
+        if (std::memcmp(view.pixel(x, y + row), page.pixel(x, row), 3) != 0) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(rowsEqual(60, 122 - 34, 48));
+  EXPECT_TRUE(rowsEqual(60, 92 - 34, 38));
+  EXPECT_TRUE(rowsEqual(60, 62 - 34, 28));
+  // Of page 1, cut by the top of the screen, the line of its base text
+  // (a glyph cut by the edge may be drawn a row off).
+  EXPECT_TRUE(rowsEqual(60, 32 - 34, 18, 8));
+  // Scrolled to the top: pages 0 to 3.
+  EXPECT_TRUE(g.run.logged("var data=\"$t.a\"(0) name=\"t.q\""));
+  EXPECT_TRUE(g.run.logged("var data=\"$t.b\"(3) name=\"t.q\""));
+  EXPECT_TRUE(rowsEqual(80, 2, 8));
+  EXPECT_TRUE(rowsEqual(80, 32, 18));
+  EXPECT_TRUE(rowsEqual(80, 92, 38));
+  EXPECT_FALSE(rowsEqual(80, 92, 48));
+  // Taken out of the tree: nothing is left of it.
+  EXPECT_EQ(g.count(100, 0, 0, 320, 120, 1, 255), 0);
 }
 
 }  // namespace
