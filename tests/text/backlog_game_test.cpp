@@ -109,6 +109,32 @@ TEST(Backlog, ItOpensOnlyWhenAllowedAndWithPages) {
   }
 }
 
+TEST(Backlog, ItsLayersHideAndShowAndItsPagesKeepTheirAnnotation) {
+  // A blue panel hidden while the backlog is open, a red mark shown.
+  const std::string script = kStart +
+                             "[lyc id=5 color=0000FF width=20 height=20][lyprop id=5 left=280 top=0]\n"
+                             "[lyc id=6 color=FF0000 width=20 height=20][lyprop id=6 left=280 top=40 visible=0][flip]\n"
+                             "[backlog hide=5 layer=6]\n[var name=s.backlog.annotation data=opening]One.[@][rp]\n"
+                             "[var name=s.backlog.annotation data=]Two.[@]\n"
+                             "[backloglayer page=0 get_page_annotation=t.a][var name=t.b data=$t.a]\n[stop]\n";
+  const PlayedGame g =
+      playScript(script, 60, "10 click 300 110\n20 wheel up\n40 button 2 down\n41 button 2 up\n45 click 300 110\n",
+                 {18, 30, 50}, {}, false, "3");
+  ASSERT_EQ(g.run.status, 0) << g.run.err;
+  const auto colour = [&](int frame, int x, int y) {
+    const uint8_t* p = g.shots.at(frame).pixel(x, y);
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  EXPECT_EQ(colour(18, 290, 10), 0x0000FF);
+  EXPECT_EQ(colour(18, 290, 50), 0x000000);
+  // Open: the panel hidden, the mark shown.
+  EXPECT_EQ(colour(30, 290, 10), 0x000000);
+  EXPECT_EQ(colour(30, 290, 50), 0xFF0000);
+  // Closed by the right button: as before.
+  EXPECT_TRUE(same(g, 50, 18));
+  EXPECT_TRUE(g.run.logged("var data=\"$t.a\"(opening) name=\"t.b\"")) << g.run.err;
+}
+
 TEST(Backlog, ASavedSlotKeepsThePages) {
   TempFolder game;
   const std::string saved = kStart +
