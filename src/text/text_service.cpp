@@ -232,6 +232,7 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
     sync.field(18, glyphs_);
   } else if (section == SaveSection::TextRecords) {
     sync.field(24, fonts_->replays());
+    sync.field(25, fonts_->pageStarts());
   } else if (section == SaveSection::Backlog) {
     sync.field(31, backlog_);
   }
@@ -243,6 +244,16 @@ void CTextService::restore(RestorePhase phase) {
     for (const auto& [name, info] : glyphs_) {
       if (info.hasGlyph) display().setLayerVisible(info.layer, false);
       if (info.hasPageGlyph) display().setLayerVisible(info.pageLayer, false);
+    }
+    return;
+  }
+  if (phase == RestorePhase::FontStacks) {
+    // Each page is replayed from the styles it began with.
+    for (const auto& [name, stack] : fonts_->pageStarts()) {
+      fonts_->stack(name) = stack;
+      if (stack.empty()) continue;
+      if (layers_) layers_->activate(name, 0);
+      fonts_->currentStyle(name) = stack.back();
     }
     return;
   }

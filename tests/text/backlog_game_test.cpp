@@ -143,7 +143,7 @@ TEST(Backlog, ASavedSlotKeepsThePages) {
   // Saved in a script of its own, which the second run's main script
   // does not change.
   const PlayedGame first = playScript("[&linetag allow=0]\n[call file=scene.iet]\n", 40,
-                                      "10 click 300 110\n20 click 300 110\n35 click 300 110\n", {8, 18},
+                                      "10 click 300 110\n20 click 300 110\n35 click 300 110\n", {8, 18, 30},
                                       {{"scene.iet", saved}}, false, "2", &game);
   ASSERT_EQ(first.run.status, 0) << first.run.err;
   const auto equal = [](const DecodedPng& a, const DecodedPng& b) { return comparePictures(a, b).pixels == 0; };
@@ -159,7 +159,9 @@ TEST(Backlog, ASavedSlotKeepsThePages) {
                                        "20 wheel up\n30 wheel up\n40 wheel down\n50 wheel down\n", {15, 25, 35, 45, 55},
                                        {}, false, "2", &game);
   ASSERT_EQ(second.run.status, 0) << second.run.err;
-  // The pages come back in their own styles, the newest first.
+  // The game comes back at the page after the save, in its style; its
+  // pages come back in theirs, the newest first.
+  EXPECT_TRUE(equal(second.shots.at(15), first.shots.at(30)));
   EXPECT_TRUE(equal(second.shots.at(25), first.shots.at(18)));
   EXPECT_TRUE(equal(second.shots.at(35), first.shots.at(8)));
   EXPECT_TRUE(equal(second.shots.at(45), first.shots.at(18)));
