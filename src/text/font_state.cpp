@@ -10,15 +10,13 @@ void CFontState::reset(int encoding) {
   stacks_["backlog"].push_back(default_);
 }
 
+const std::deque<CFontProperty>& CFontState::pageStart(const std::string& layer) {
+  const auto found = pageStart_.find(layer);
+  return found != pageStart_.end() ? found->second : stacks_[layer];
+}
+
 CTextLayerProperty& CFontState::currentStyle(const std::string& layer) {
   auto it = current_.find(layer);
   if (it == current_.end()) it = current_.emplace(layer, default_).first;
   return it->second;
-}
-
-void CFontState::startPagesAsSaved() {
-  for (const auto& [layer, stack] : pageStart_) {
-    stacks_[layer] = stack;
-    if (!stack.empty()) currentStyle(layer) = stack.back();
-  }
 }

@@ -48,9 +48,9 @@ void CTextService::keepWithPage(const CScriptBlock& block) {
     else if (name == "indent") lastIndent_[layer] = block;
     return;
   }
-  // The next page starts from what is in force now.
+  // The next page starts from the prohibit and indent in force now (its
+  // styles: endPage).
   page.clear();
-  fonts_->pageStartStack(layer) = fonts_->stack(layer);
   for (auto [last, start] : {std::pair{&lastProhibit_, &pageProhibit_}, std::pair{&lastIndent_, &pageIndent_}}) {
     const auto found = last->find(layer);
     if (found == last->end()) continue;
@@ -63,7 +63,7 @@ void CTextService::seedFontStack(const std::string& name) {
   if (fonts_->stacks().find(name) != fonts_->stacks().end()) return;
   fonts_->currentStyle(name) = fonts_->defaultStyle();
   fonts_->stack(name).push_back(fonts_->defaultStyle());
-  fonts_->pageStartStack(name) = fonts_->stack(name);
+  fonts_->markPageStart(name);
 }
 
 void CTextService::tooWide(const CScriptBlock& block, const std::string& rest) {
@@ -233,6 +233,12 @@ void CTextService::reset() {
   hideWindows_.clear();
   ruby_ = CRubyGroup{};
   layerStack_.clear();
+  backlog_.clear();
+  backlogSettings_ = CBacklogSettings{};
+  backlogShown_ = -1;
+  // The tree it stood in is made anew.
+  backlogScroll_.reset();
+  boundBacklog_.clear();
   pageProhibit_.clear();
   lastProhibit_.clear();
   pageIndent_.clear();
@@ -270,12 +276,18 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
         hideWindows_.clear();
         for (const auto& [id, on] : windows) hideWindows_.insert(id);
       }
+      sync.field(62, backlogSettings_.layer);
+      sync.field(52, backlogSettings_.write);
+      sync.field(61, backlogSettings_.includeFonts);
+      sync.field(17, backlogSettings_.allowed);
+      sync.field(37, backlogSettings_.hide);
+      sync.field(20, backlogSettings_.icons);
       sync.field(18, glyphs_);
       break;
     }
     case SaveSection::TextRecords:
       sync.field(24, fonts_->replays());
-      sync.field(25, fonts_->pageStartStacks());
+      sync.field(25, fonts_->pageStarts());
       sync.field(66, pageProhibit_);
       sync.field(67, lastProhibit_);
       sync.field(75, pageIndent_);
@@ -292,6 +304,9 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
       if (sync.loading()) placedLayers_ = placed;
       break;
     }
+    case SaveSection::Backlog:
+      sync.field(31, backlog_);
+      break;
     default:
       break;
   }
@@ -314,10 +329,6 @@ void CTextService::restore(RestorePhase phase) {
     for (const std::string& name : placedLayers_) layers_->activate(name, 1);
     return;
   }
-  if (phase == RestorePhase::FontStacks) {
-    fonts_->startPagesAsSaved();
-    return;
-  }
   if (phase == RestorePhase::PageSettings) {
     // Copies: replayed commands record nothing, but the maps stay as read.
     const auto prohibits = pageProhibit_;
@@ -331,6 +342,16 @@ void CTextService::restore(RestorePhase phase) {
     for (const auto& [name, info] : glyphs_) {
       if (info.hasGlyph) display().setLayerVisible(info.layer, false);
       if (info.hasPageGlyph) display().setLayerVisible(info.pageLayer, false);
+    }
+    return;
+  }
+  if (phase == RestorePhase::FontStacks) {
+    // Each page is replayed from the styles it began with.
+    for (const auto& [name, stack] : fonts_->pageStarts()) {
+      fonts_->stack(name) = stack;
+      if (stack.empty()) continue;
+      if (layers_) layers_->activate(name, 0);
+      fonts_->currentStyle(name) = stack.back();
     }
     return;
   }
@@ -365,12 +386,23 @@ std::optional<std::pair<std::int32_t, std::int32_t>> CTextService::messageLayerS
 
 bool CTextService::messagePage(const std::string& id, CVarPage& page) {
   if (!layers_ || !layers_->find(id)) return true;
-  for (const CFontProperty& style : fonts_->stack(id)) page.fontStyles.push_back(style.styleString());
+  for (const CFontProperty& style : fonts_->pageStart(id)) page.fontStyles.push_back(style.styleString());
   page.commands = fonts_->replay(id);
   return false;
 }
 
 std::optional<std::vector<CVarFontFace>> CTextService::fontFaces() { return japaneseFontFaces(encoding_); }
+
+std::set<std::string> layerIds(const std::string& list) {
+  std::set<std::string> ids;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) ids.insert(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return ids;
+}
 
 std::vector<CVarFontFace> japaneseFontFaces(int encoding) {
   std::vector<CVarFontFace> faces;
