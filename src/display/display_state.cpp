@@ -21,23 +21,48 @@ struct CEffectTag {
   const char* type;
 };
 constexpr CEffectTag kEffectTags[] = {{13, "in"}, {14, "out"}, {59, "show"}, {60, "hide"}};
+// The backlog's four lists, by type, under a tag of their own.
+constexpr uint32_t kBacklogEffectsTag = 78;
+constexpr const char* kBacklogTypes[] = {"backlog_down_in", "backlog_down_out", "backlog_up_in", "backlog_up_out"};
+
+std::vector<std::any> dynamicRecords(const CEffectLists::TList& list) {
+  return std::vector<std::any>(list.begin(), list.end());
+}
+
+CEffectLists::TList effectRecords(const std::vector<std::any>& records) {
+  CEffectLists::TList list;
+  for (const std::any& record : records) {
+    if (const CTweenInfo* info = std::any_cast<CTweenInfo>(&record)) list.push_back(*info);
+  }
+  return list;
+}
 
 // One type's lists; each record a dynamic value its serializer writes.
 void syncEffectLists(CStateSync& sync, CEffectLists& effects, const CEffectTag& each) {
   std::map<std::string, std::vector<std::any>> lists;
   if (!sync.loading()) {
-    for (const auto& [layer, list] : effects.layerLists(each.type)) lists[layer].assign(list.begin(), list.end());
+    for (const auto& [layer, list] : effects.layerLists(each.type)) lists[layer] = dynamicRecords(list);
   }
   sync.field(each.tag, lists);
   if (!sync.loading()) return;
   std::map<std::string, CEffectLists::TList> read;
-  for (const auto& [layer, records] : lists) {
-    CEffectLists::TList& list = read[layer];
-    for (const std::any& record : records) {
-      if (const CTweenInfo* info = std::any_cast<CTweenInfo>(&record)) list.push_back(*info);
+  for (const auto& [layer, records] : lists) read[layer] = effectRecords(records);
+  effects.setLayerLists(each.type, read);
+}
+
+void syncBacklogEffects(CStateSync& sync, CEffectLists& effects) {
+  std::map<std::string, std::vector<std::any>> lists;
+  if (!sync.loading()) {
+    for (const char* type : kBacklogTypes) {
+      if (const CEffectLists::TList* list = effects.list("", type); list && !list->empty()) lists[type] = dynamicRecords(*list);
     }
   }
-  effects.setLayerLists(each.type, read);
+  sync.field(kBacklogEffectsTag, lists);
+  if (!sync.loading()) return;
+  for (const char* type : kBacklogTypes) {
+    const auto found = lists.find(type);
+    if (found != lists.end()) *effects.list("", type) = effectRecords(found->second);
+  }
 }
 
 bool createsLayer(const CScriptBlock& block) { return block.name() == "lyc" || block.name() == "anime"; }
@@ -56,6 +81,7 @@ void CDisplayState::sync(CStateSync& sync, SaveSection section) {
   CEffectLists* effects = display_.effectLists();
   if (section != SaveSection::EffectDefinitions || !effects) return;
   for (const CEffectTag& each : kEffectTags) syncEffectLists(sync, *effects, each);
+  syncBacklogEffects(sync, *effects);
 }
 
 void CDisplayState::restore(RestorePhase phase) {
