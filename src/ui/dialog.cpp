@@ -65,12 +65,11 @@ CDialog::CLayout CDialog::layoutFor(const std::string& message, bool textInput, 
   return layout;
 }
 
-CDialog::CDialog(std::shared_ptr<CUiPanel> panel, int encoding, int sceneWidth, int sceneHeight)
-    : panel_(std::move(panel)), encoding_(encoding), sceneWidth_(sceneWidth), sceneHeight_(sceneHeight),
-      edit_(encoding, 0) {}
+CDialog::CDialog(std::shared_ptr<CUiPanel> panel, int sceneWidth, int sceneHeight)
+    : panel_(std::move(panel)), sceneWidth_(sceneWidth), sceneHeight_(sceneHeight), edit_(0, 0) {}
 
 bool CDialog::open(const std::string& message, const std::string& title, bool twoButtons, bool textInput,
-                   std::size_t limit, TCompletion completion, uint32_t now) {
+                   std::size_t limit, int encoding, TCompletion completion, uint32_t now) {
   if (open_) return true;
   open_ = true;
   message_ = message;
@@ -78,10 +77,10 @@ bool CDialog::open(const std::string& message, const std::string& title, bool tw
   twoButtons_ = twoButtons;
   textInput_ = textInput;
   completion_ = std::move(completion);
-  layout_ = layoutFor(message, textInput, encoding_, sceneWidth_, sceneHeight_);
+  layout_ = layoutFor(message, textInput, encoding, sceneWidth_, sceneHeight_);
   left_ = (sceneWidth_ - layout_.width) / 2;
   top_ = (sceneHeight_ - layout_.height - kCaptionHeight) / 2 + kCaptionHeight;
-  edit_ = CLineEdit(encoding_, limit);
+  edit_ = CLineEdit(encoding, limit);
   focus_ = textInput ? FOCUS_TEXT : FOCUS_OK;
   openedAt_ = now;
   dirty_ = true;

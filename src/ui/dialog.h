@@ -43,12 +43,13 @@ class CDialog {
   static CLayout layoutFor(const std::string& message, bool textInput, int encoding, int sceneWidth, int sceneHeight);
 
   // panel: what the box is drawn into (placed in scene pixels here).
-  CDialog(std::shared_ptr<CUiPanel> panel, int encoding, int sceneWidth, int sceneHeight);
+  CDialog(std::shared_ptr<CUiPanel> panel, int sceneWidth, int sceneHeight);
 
-  // limit: the most bytes the input takes (0: any a field takes). True,
-  // doing nothing, when a dialog is open already.
+  // limit: the most bytes the input takes (0: any a field takes); texts in
+  // the game's encoding. True, doing nothing, when a dialog is open
+  // already.
   [[nodiscard]] bool open(const std::string& message, const std::string& title, bool twoButtons, bool textInput,
-                          std::size_t limit, TCompletion completion, uint32_t now);
+                          std::size_t limit, int encoding, TCompletion completion, uint32_t now);
   bool isOpen() const { return open_; }
   // A window message while open; true when the dialog took it (every
   // input message). toScene maps client pixels to scene pixels.
@@ -74,7 +75,6 @@ class CDialog {
   void draw();
 
   std::shared_ptr<CUiPanel> panel_;
-  int encoding_;
   int sceneWidth_, sceneHeight_;
   bool open_ = false;
   bool dirty_ = false;

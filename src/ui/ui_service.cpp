@@ -39,7 +39,7 @@ std::string cutToWholeCharacters(const std::string& text, std::int32_t size, int
 
 CUiService::CUiService(IInterpreter& interpreter, CDisplaySystem& display, CTextService* text, CInput& input)
     : interpreter_(interpreter), display_(display), text_(text), input_(input) {
-  dialog_ = std::make_unique<CDialog>(makePanel(), interpreter.encoding(), display.getSceneWidth(),
+  dialog_ = std::make_unique<CDialog>(makePanel(), display.getSceneWidth(),
                                       display.getSceneHeight());
 }
 
@@ -84,7 +84,8 @@ bool CUiService::dialog(const CArguments& arguments) {
     return true;
   }
   const std::size_t limit = textfieldsize_ > 0 ? static_cast<std::size_t>(textfieldsize_) : 0;
-  if (dialog_->open(arguments.text("message"), arguments.text("title"), twoButtons, textInput, limit, complete,
+  if (dialog_->open(arguments.text("message"), arguments.text("title"), twoButtons, textInput, limit,
+                    interpreter_.encoding(), complete,
                     interpreter_.frameTime())) {
     return false;
   }
@@ -215,7 +216,7 @@ void CUiService::reset() {
   releases_.clear();
   if (dialog_->isOpen()) {
     display_.removeOverlay(dialog_->panel());
-    dialog_ = std::make_unique<CDialog>(makePanel(), interpreter_.encoding(), display_.getSceneWidth(),
+    dialog_ = std::make_unique<CDialog>(makePanel(), display_.getSceneWidth(),
                                         display_.getSceneHeight());
   }
   takeKeyboard();
