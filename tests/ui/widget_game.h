@@ -1,0 +1,80 @@
+#pragma once
+// A 320 x 240 game of one script played headless on the fixed-step clock
+// through the real executable, with an input timeline and snapshots: the
+// script starts over a dark scene with the message layer m (16-pixel white
+// text) and the Lua functions show (logs "NAME=value") and hex (logs
+// "NAME=" and the value's bytes in hexadecimal), and may use the settings
+// fixture's track and knob images.
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/png_decode.h"
+#include "support/run_velmora.h"
+
+struct WidgetPlay {
+  VelmoraRun run;
+  std::map<int, DecodedPng> shots;
+
+  // What the game's show and hex calls logged, in order.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+      if (line.rfind("Lua: ", 0) == 0) lines.push_back(line.substr(5));
+    }
+    return lines;
+  }
+  // Pixels of the rectangle [x0, x1) x [y0, y1) near the colour rgb.
+  int count(int frame, int x0, int y0, int x1, int y1, uint32_t rgb) const {
+    const DecodedPng& shot = shots.at(frame);
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = shot.pixel(x, y);
+        const int dr = p[0] - int(rgb >> 16 & 255), dg = p[1] - int(rgb >> 8 & 255), db = p[2] - int(rgb & 255);
+        if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
+      }
+    }
+    return n;
+  }
+};
+
+// The scene's colour, the dialog's face and the settings fixture's knob.
+constexpr uint32_t kSceneColour = 0x203040;
+constexpr uint32_t kBoxFace = 0xF0F0F0;
+constexpr uint32_t kKnobColour = 0xF0C83C;
+constexpr uint32_t kWhiteText = 0xFFFFFF;
+
+inline WidgetPlay playWidgets(bool utf8, const std::string& body, const std::string& timeline, int frames,
+                              const std::vector<int>& snapshots) {
+  TempFolder game;
+  game.write("system.ini", std::string("[WINDOWS]\nWIDTH=320\nHEIGHT=240\n") + (utf8 ? "CHARSET=utf-8\n" : "") +
+                               "DEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  const std::filesystem::path images = std::filesystem::path(VELMORA_SOURCE_DIR) / "games/fixtures/settings/images";
+  for (const char* file : {"track.png", "vtrack.png", "knob.png"}) {
+    std::filesystem::create_directories(game.path() / "images");
+    std::filesystem::copy_file(images / file, game.path() / "images" / file);
+  }
+  game.write("main.iet",
+             "[&linetag allow=0]\n[lua]\n"
+             "function show(lua, p) lua:debug(p.what .. \"=\" .. lua:var(p.what)) end\n"
+             "function hex(lua, p)\n  local s, t = lua:var(p.what), {}\n"
+             "  for i = 1, #s do t[#t + 1] = string.format(\"%02X\", s:byte(i)) end\n"
+             "  lua:debug(p.what .. \"=\" .. table.concat(t, \" \"))\nend\n[/lua]\n"
+             "[lyc id=0 color=203040 width=320 height=240]\n[chgmsg id=m layered=1]\n[font size=16 color=FFFFFF]\n"
+             "[flip]\n" +
+                 body);
+  std::string arguments = "--headless --fixed-step --frames " + std::to_string(frames) + " --input " +
+                          game.write("input.txt", timeline).string() + " ";
+  for (int frame : snapshots) {
+    arguments += "--snapshot " + std::to_string(frame) + ":" + game.str() + "/" + std::to_string(frame) + ".png ";
+  }
+  WidgetPlay play;
+  play.run = runVelmora(arguments + game.str());
+  for (int frame : snapshots) play.shots[frame] = decodePng(game.path() / (std::to_string(frame) + ".png"));
+  return play;
+}
