@@ -16,8 +16,9 @@ bool CIme::start(const std::shared_ptr<CTextLayer>& target, const std::string& t
   fitted.setText(text);
   text_ = fitted.text();
   closed_ = false;
+  // Printed at the next frame's refresh, with whatever else the frame's
+  // messages changed.
   dirty_ = true;
-  refresh();
   return false;
 }
 

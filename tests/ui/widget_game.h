@@ -28,6 +28,16 @@ struct WidgetPlay {
     }
     return lines;
   }
+  // Pixels of the rectangle [x0, x1) x [y0, y1) much brighter than the
+  // scene: text, thin or smoothed parts of it included.
+  int lit(int frame, int x0, int y0, int x1, int y1) const {
+    const DecodedPng& shot = shots.at(frame);
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 96 ? 1 : 0;
+    }
+    return n;
+  }
   // Pixels of the rectangle [x0, x1) x [y0, y1) near the colour rgb.
   int count(int frame, int x0, int y0, int x1, int y1, uint32_t rgb) const {
     const DecodedPng& shot = shots.at(frame);
@@ -47,7 +57,6 @@ struct WidgetPlay {
 constexpr uint32_t kSceneColour = 0x203040;
 constexpr uint32_t kBoxFace = 0xF0F0F0;
 constexpr uint32_t kKnobColour = 0xF0C83C;
-constexpr uint32_t kWhiteText = 0xFFFFFF;
 
 inline WidgetPlay playWidgets(bool utf8, const std::string& body, const std::string& timeline, int frames,
                               const std::vector<int>& snapshots) {
