@@ -99,11 +99,11 @@ TEST(DialogGame, ASecondDialogWhileOneIsOpenIsRefused) {
                                       "[calllua function=watch]\n[dialog title=Q message=First varname=f.first]\n"
                                       "[wait time=300]\n[calllua function=show what=f.first]\n"
                                       "[calllua function=show what=f.second]\n",
-                                      "40 key 13 down\n41 key 13 up\n", 90, {60});
+                                      "40 key 13 down\n41 key 13 up\n", 90, {50});
   EXPECT_TRUE(play.run.logged("[dialog] ダイアログはすでに開いています。")) << play.run.err;
   EXPECT_EQ(play.shown(), (Lines{"f.first=1", "f.second=0"})) << play.run.err;
   // Neither box is left on the screen.
-  EXPECT_EQ(play.count(60, 0, 0, 320, 240, kBoxFace), 0);
+  EXPECT_EQ(play.count(50, 0, 0, 320, 240, kBoxFace), 0);
 }
 
 TEST(DialogGame, ATextOfAHundredThousandCharactersIsCutToWhatAFieldHolds) {

@@ -6,6 +6,8 @@
 // "NAME=" and the value's bytes in hexadecimal), and may use the settings
 // fixture's track and knob images.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -16,6 +18,14 @@
 #include "support/run_velmora.h"
 
 struct WidgetPlay {
+  // A snapshot that was not taken, or is smaller than the rectangle asked
+  // about, fails the test.
+  static bool covers(const DecodedPng& shot, int x1, int y1) {
+    const bool ok = !shot.failed && x1 <= shot.width && y1 <= shot.height;
+    if (!ok) ADD_FAILURE() << "no snapshot of " << x1 << " x " << y1 << " pixels";
+    return ok;
+  }
+
   VelmoraRun run;
   std::map<int, DecodedPng> shots;
 
@@ -32,6 +42,7 @@ struct WidgetPlay {
   // scene: text, thin or smoothed parts of it included.
   int lit(int frame, int x0, int y0, int x1, int y1) const {
     const DecodedPng& shot = shots.at(frame);
+    if (!covers(shot, x1, y1)) return -1;
     int n = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 96 ? 1 : 0;
@@ -41,6 +52,7 @@ struct WidgetPlay {
   // Pixels of the rectangle [x0, x1) x [y0, y1) near the colour rgb.
   int count(int frame, int x0, int y0, int x1, int y1, uint32_t rgb) const {
     const DecodedPng& shot = shots.at(frame);
+    if (!covers(shot, x1, y1)) return -1;
     int n = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
