@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kLeastColumns = 22;
 constexpr int kFontSize = 20;
+constexpr int kCaptionFontSize = 16;
 constexpr std::uint32_t kFaceColour = 0xFFF0F0F0;
 constexpr std::uint32_t kWindowFrameColour = 0xFF3C3C3C;
 constexpr std::uint32_t kCaptionColour = 0xFF2B579A;
@@ -38,9 +39,15 @@ std::vector<std::string> splitLines(const std::string& message) {
   return lines;
 }
 
-int characterCount(const std::string& text, int encoding) {
+// Columns of the box's font: a character of one byte takes one, a wider
+// one (kana, kanji) two, as many as its Shift_JIS bytes.
+int columnCount(const std::string& text, int encoding) {
   int count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) at += std::max<std::size_t>(1, characterLength(text, at, encoding));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(1, characterLength(text, at, encoding));
+    count += length > 1 ? 2 : 1;
+    at += length;
+  }
   return count;
 }
 
@@ -56,7 +63,7 @@ CDialog::CLayout CDialog::layoutFor(const std::string& message, bool textInput, 
   layout.lines = splitLines(message);
   layout.columns = kLeastColumns;
   if (!textInput) {
-    for (const std::string& line : layout.lines) layout.columns = std::max(layout.columns, characterCount(line, encoding));
+    for (const std::string& line : layout.lines) layout.columns = std::max(layout.columns, columnCount(line, encoding));
   }
   const std::int64_t width = std::int64_t{layout.columns} * 10 + 20;
   const std::int64_t height = static_cast<std::int64_t>(layout.lines.size()) * 20 + 60;
@@ -212,8 +219,8 @@ void CDialog::draw() {
   const int width = layout_.width, height = layout_.height;
   panel.addBox(-1, -kCaptionHeight - 1, width + 2, height + kCaptionHeight + 2, kWindowFrameColour);
   panel.addBox(0, -kCaptionHeight, width, kCaptionHeight, kCaptionColour);
-  panel.addText(8, -kCaptionHeight, width - 16, kCaptionHeight, title_, kFontSize, kCaptionTextColour);
   panel.addBox(0, 0, width, height, kFaceColour);
+  panel.addText(8, -kCaptionHeight, width - 16, kCaptionHeight, title_, kCaptionFontSize, kCaptionTextColour);
   if (textInput_) {
     CEditLook look;
     look.x = 10;

@@ -37,9 +37,9 @@ class CDialog {
   static constexpr int kButtonHeight = 30;
 
   // The client size for a message: 22 columns at least, without an input
-  // as many as its longest line has characters; 10 pixels a column plus
-  // 20, 20 a line plus 60; reduced to fit sceneWidth x sceneHeight with
-  // the caption.
+  // as many as its longest line has (two for a wide character); 10 pixels
+  // a column plus 20, 20 a line plus 60; reduced to fit sceneWidth x
+  // sceneHeight with the caption.
   static CLayout layoutFor(const std::string& message, bool textInput, int encoding, int sceneWidth, int sceneHeight);
 
   // panel: what the box is drawn into (placed in scene pixels here).
