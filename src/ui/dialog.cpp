@@ -6,6 +6,7 @@
 #include "storage/encoding.h"
 #include "ui/edit_drawing.h"
 #include "ui/line_edit_keys.h"
+#include "ui/ui_look.h"
 #include "ui/ui_panel.h"
 
 namespace {
@@ -13,14 +14,6 @@ namespace {
 constexpr int kLeastColumns = 22;
 constexpr int kFontSize = 20;
 constexpr int kCaptionFontSize = 16;
-constexpr std::uint32_t kFaceColour = 0xFFF0F0F0;
-constexpr std::uint32_t kWindowFrameColour = 0xFF3C3C3C;
-constexpr std::uint32_t kCaptionColour = 0xFF2B579A;
-constexpr std::uint32_t kCaptionTextColour = 0xFFFFFF;
-constexpr std::uint32_t kButtonColour = 0xFFE1E1E1;
-constexpr std::uint32_t kButtonFrameColour = 0xFFADADAD;
-constexpr std::uint32_t kFocusColour = 0xFF0078D7;
-constexpr std::uint32_t kTextColour = 0x000000;
 
 std::vector<std::string> splitLines(const std::string& message) {
   std::vector<std::string> lines;
@@ -126,9 +119,15 @@ void CDialog::finish(int outcome, uint32_t now) {
 
 void CDialog::nextFocus() {
   switch (focus_) {
-    case FOCUS_TEXT: focus_ = FOCUS_OK; break;
-    case FOCUS_OK: focus_ = twoButtons_ ? FOCUS_CANCEL : FOCUS_TEXT; break;
-    case FOCUS_CANCEL: focus_ = FOCUS_TEXT; break;
+    case FOCUS_TEXT:
+      focus_ = FOCUS_OK;
+      break;
+    case FOCUS_OK:
+      focus_ = twoButtons_ ? FOCUS_CANCEL : FOCUS_TEXT;
+      break;
+    case FOCUS_CANCEL:
+      focus_ = FOCUS_TEXT;
+      break;
   }
   // Without an input the read-only message holds the focus in its turn,
   // showing nothing of it.
@@ -166,15 +165,25 @@ bool CDialog::handle(const platform::Message& message, uint32_t now, const CMatr
   switch (message.message) {
     case WM_KEYDOWN:
       switch (message.wParam) {
-        case VK_RETURN: finish(1, now); return true;
-        case VK_ESCAPE: finish(0, now); return true;
-        case VK_TAB: nextFocus(); return true;
-        case VK_SPACE:
-          if (focus_ == FOCUS_OK) finish(1, now);
-          else if (focus_ == FOCUS_CANCEL) finish(0, now);
-          else break;
+        case VK_RETURN:
+          finish(1, now);
           return true;
-        default: break;
+        case VK_ESCAPE:
+          finish(0, now);
+          return true;
+        case VK_TAB:
+          nextFocus();
+          return true;
+        case VK_SPACE:
+          if (focus_ == FOCUS_OK)
+            finish(1, now);
+          else if (focus_ == FOCUS_CANCEL)
+            finish(0, now);
+          else
+            break;
+          return true;
+        default:
+          break;
       }
       break;
     case WM_LBUTTONDOWN: {
@@ -217,10 +226,10 @@ void CDialog::draw() {
   panel.setX(left_);
   panel.setY(top_);
   const int width = layout_.width, height = layout_.height;
-  panel.addBox(-1, -kCaptionHeight - 1, width + 2, height + kCaptionHeight + 2, kWindowFrameColour);
-  panel.addBox(0, -kCaptionHeight, width, kCaptionHeight, kCaptionColour);
-  panel.addBox(0, 0, width, height, kFaceColour);
-  panel.addText(8, -kCaptionHeight, width - 16, kCaptionHeight, title_, kCaptionFontSize, kCaptionTextColour);
+  panel.addBox(-1, -kCaptionHeight - 1, width + 2, height + kCaptionHeight + 2, ui_look::kWindowFrame);
+  panel.addBox(0, -kCaptionHeight, width, kCaptionHeight, ui_look::kCaption);
+  panel.addBox(0, 0, width, height, ui_look::kFace);
+  panel.addText(8, -kCaptionHeight, width - 16, kCaptionHeight, title_, kCaptionFontSize, ui_look::kCaptionText);
   if (textInput_) {
     CEditLook look;
     look.x = 10;
@@ -237,15 +246,16 @@ void CDialog::draw() {
     for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
       const int y = 10 + static_cast<int>(i) * 20;
       if (y + 20 > height - 50) break;
-      panel.addText(10, y, width - 20, kFontSize, layout_.lines[i], kFontSize, kTextColour);
+      panel.addText(10, y, width - 20, kFontSize, layout_.lines[i], kFontSize, ui_look::kText);
     }
   }
   auto button = [&](int x, int y, const char* label, bool focused) {
-    panel.addBox(x, y, kButtonWidth, kButtonHeight, kButtonColour);
-    panel.addFrame(x, y, kButtonWidth, kButtonHeight, focused ? 2 : 1, focused ? kFocusColour : kButtonFrameColour);
+    panel.addBox(x, y, kButtonWidth, kButtonHeight, ui_look::kButton);
+    panel.addFrame(x, y, kButtonWidth, kButtonHeight, focused ? 2 : 1,
+                   focused ? ui_look::kFocus : ui_look::kButtonFrame);
     const int labelWidth = panel.measure(label, kFontSize);
-    panel.addText(x + (kButtonWidth - labelWidth) / 2, y, kButtonWidth, kButtonHeight,
-                  label, kFontSize, kTextColour);
+    panel.addText(x + (kButtonWidth - labelWidth) / 2, y, kButtonWidth, kButtonHeight, label, kFontSize,
+                  ui_look::kText);
   };
   int x = 0, y = 0;
   okButton(x, y);

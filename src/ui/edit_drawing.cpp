@@ -6,17 +6,11 @@
 #include "storage/encoding.h"
 #include "text/text_property.h"
 #include "ui/line_edit.h"
+#include "ui/ui_look.h"
 #include "ui/ui_panel.h"
 
 namespace {
 
-constexpr std::uint32_t kFieldColour = 0xFFFFFFFF;
-constexpr std::uint32_t kBorderColour = 0xFF7A7A7A;
-constexpr std::uint32_t kFocusBorderColour = 0xFF0078D7;
-constexpr std::uint32_t kTextColour = 0x000000;
-constexpr std::uint32_t kHintColour = 0x8C8C8C;
-constexpr std::uint32_t kSelectionColour = 0xFF0078D7;
-constexpr std::uint32_t kSelectedTextColour = 0xFFFFFF;
 constexpr int kPadding = 3;
 
 struct CPiece {
@@ -47,11 +41,11 @@ std::vector<CPiece> pieces(const CLineEdit& edit) {
 }  // namespace
 
 int drawLineEdit(CUiPanel& panel, const CLineEdit& edit, const CEditLook& look) {
-  panel.addBox(look.x, look.y, look.width, look.height, kFieldColour);
-  panel.addFrame(look.x, look.y, look.width, look.height, 1, look.focused ? kFocusBorderColour : kBorderColour);
+  panel.addBox(look.x, look.y, look.width, look.height, ui_look::kField);
+  panel.addFrame(look.x, look.y, look.width, look.height, 1, look.focused ? ui_look::kFocus : ui_look::kFieldFrame);
   const int left = look.x + kPadding, room = look.width - 2 * kPadding;
   if (edit.text().empty() && edit.composition().empty() && look.hint) {
-    panel.addText(left, look.y, room, look.height, look.hint, look.size, kHintColour);
+    panel.addText(left, look.y, room, look.height, look.hint, look.size, ui_look::kHint);
   }
 
   // Skip leading bytes until what comes before the caret (and the
@@ -67,8 +61,10 @@ int drawLineEdit(CUiPanel& panel, const CLineEdit& edit, const CEditLook& look) 
     std::size_t low = 0, high = starts.size();
     while (low < high) {
       const std::size_t middle = (low + high) / 2;
-      if (panel.measure(head.substr(starts[middle]), look.size) > room - 2) low = middle + 1;
-      else high = middle;
+      if (panel.measure(head.substr(starts[middle]), look.size) > room - 2)
+        low = middle + 1;
+      else
+        high = middle;
     }
     skip = low < starts.size() ? starts[low] : edit.caret();
   }
@@ -88,13 +84,14 @@ int drawLineEdit(CUiPanel& panel, const CLineEdit& edit, const CEditLook& look) 
     }
     if (x >= left + room) break;
     const int width = panel.measure(piece.text, look.size);
-    if (piece.selected) panel.addBox(x, look.y + 2, std::min(width, left + room - x), look.height - 4, kSelectionColour);
+    if (piece.selected)
+      panel.addBox(x, look.y + 2, std::min(width, left + room - x), look.height - 4, ui_look::kSelection);
     panel.addText(x, look.y, left + room - x, look.height, piece.text, look.size,
-                  piece.selected ? kSelectedTextColour : kTextColour,
+                  piece.selected ? ui_look::kSelectedText : ui_look::kText,
                   piece.composing ? CTextLayerProperty::kUnderline : 0);
     x += width;
     if (offset <= edit.caret() || piece.composing) caretX = x;
   }
-  if (look.focused) panel.addBox(std::min(caretX, left + room - 1), look.y + 3, 1, look.height - 6, 0xFF000000);
+  if (look.focused) panel.addBox(std::min(caretX, left + room - 1), look.y + 3, 1, look.height - 6, ui_look::kCaret);
   return caretX;
 }

@@ -97,4 +97,6 @@ void CLineEdit::selectAll() {
   caret_ = text_.size();
 }
 
-std::string CLineEdit::selectedText() const { return text_.substr(selectionStart(), selectionEnd() - selectionStart()); }
+std::string CLineEdit::selectedText() const {
+  return text_.substr(selectionStart(), selectionEnd() - selectionStart());
+}

@@ -13,7 +13,9 @@ EditAnswer key(CLineEdit& edit, int virtualKey) {
   const bool shift = isKeyDown(VK_SHIFT);
   if (isKeyDown(VK_CONTROL)) {
     switch (virtualKey) {
-      case 'A': edit.selectAll(); return EditAnswer::Moved;
+      case 'A':
+        edit.selectAll();
+        return EditAnswer::Moved;
       case 'C':
         if (edit.hasSelection()) setClipboardText(edit.selectedText());
         return EditAnswer::Taken;
@@ -27,16 +29,27 @@ EditAnswer key(CLineEdit& edit, int virtualKey) {
         if (const size_t end = text.find_first_of("\r\n"); end != std::string::npos) text.erase(end);
         return changed(!text.empty() && edit.insert(text));
       }
-      default: break;
+      default:
+        break;
     }
   }
   switch (virtualKey) {
-    case VK_LEFT: edit.moveLeft(shift); return EditAnswer::Moved;
-    case VK_RIGHT: edit.moveRight(shift); return EditAnswer::Moved;
-    case VK_HOME: edit.moveHome(shift); return EditAnswer::Moved;
-    case VK_END: edit.moveEnd(shift); return EditAnswer::Moved;
-    case VK_DELETE: return changed(edit.eraseNext());
-    default: return EditAnswer::Ignored;
+    case VK_LEFT:
+      edit.moveLeft(shift);
+      return EditAnswer::Moved;
+    case VK_RIGHT:
+      edit.moveRight(shift);
+      return EditAnswer::Moved;
+    case VK_HOME:
+      edit.moveHome(shift);
+      return EditAnswer::Moved;
+    case VK_END:
+      edit.moveEnd(shift);
+      return EditAnswer::Moved;
+    case VK_DELETE:
+      return changed(edit.eraseNext());
+    default:
+      return EditAnswer::Ignored;
   }
 }
 
@@ -45,7 +58,8 @@ EditAnswer key(CLineEdit& edit, int virtualKey) {
 EditAnswer editByMessage(CLineEdit& edit, const platform::Message& message) {
   using namespace platform;
   switch (message.message) {
-    case WM_KEYDOWN: return key(edit, static_cast<int>(message.wParam));
+    case WM_KEYDOWN:
+      return key(edit, static_cast<int>(message.wParam));
     case WM_CHAR: {
       const std::string character = charParamText(message.wParam);
       if (character.empty()) return EditAnswer::Taken;
@@ -61,6 +75,7 @@ EditAnswer editByMessage(CLineEdit& edit, const platform::Message& message) {
     case WM_IME_ENDCOMPOSITION:
       edit.setComposition("");
       return EditAnswer::Moved;
-    default: return EditAnswer::Ignored;
+    default:
+      return EditAnswer::Ignored;
   }
 }

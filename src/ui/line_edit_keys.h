@@ -9,10 +9,10 @@
 class CLineEdit;
 
 enum class EditAnswer {
-  Ignored,   // not an editing message
-  Taken,     // an editing message that changed nothing
-  Changed,   // the text changed
-  Moved,     // only the caret, the selection or the composition changed
+  Ignored,  // not an editing message
+  Taken,    // an editing message that changed nothing
+  Changed,  // the text changed
+  Moved,    // only the caret, the selection or the composition changed
 };
 
 EditAnswer editByMessage(CLineEdit& edit, const platform::Message& message);

@@ -8,8 +8,7 @@
 #include "ui/line_edit_keys.h"
 #include "ui/ui_panel.h"
 
-CTextField::CTextField(std::shared_ptr<CUiPanel> panel, int encoding)
-    : panel_(std::move(panel)), edit_(encoding, 0) {}
+CTextField::CTextField(std::shared_ptr<CUiPanel> panel, int encoding) : panel_(std::move(panel)), edit_(encoding, 0) {}
 
 CTextField::~CTextField() { close(); }
 

@@ -20,10 +20,13 @@ bool install(CModuleHost& host, const CModuleContext& context) {
   CInput& input = context.input ? *context.input : CInput::instance();
   auto ui = std::make_shared<CUiService>(host.interpreter(), *display, services.find<CTextService>(), input);
   CUiService* raw = ui.get();
-  host.registerCommand(uiCommand("dialog"), [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->dialog(a)); });
+  host.registerCommand(uiCommand("dialog"),
+                       [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->dialog(a)); });
   host.registerCommand(uiCommand("ime"), [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->ime(a)); });
-  host.registerCommand(uiCommand("slider"), [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->slider(a)); });
-  host.registerCommand(uiCommand("uidel"), [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->uidel(a)); });
+  host.registerCommand(uiCommand("slider"),
+                       [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->slider(a)); });
+  host.registerCommand(uiCommand("uidel"),
+                       [raw](IInterpreter&, const CArguments& a, bool) { return kept(raw->uidel(a)); });
   host.windowMessages().add([raw](const platform::Message& message) { return raw->windowMessage(message); });
   host.frameParticipants().add(FramePhase::Releases, [raw](uint32_t) { raw->releaseFinished(); });
   host.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->refresh(); });

@@ -41,8 +41,8 @@ void CUiPanel::addFrame(int x, int y, int width, int height, int thickness, std:
   addBox(x + width - thickness, y + thickness, thickness, height - 2 * thickness, argb);
 }
 
-std::shared_ptr<CTextLayer> CUiPanel::layout(int width, const std::string& text, int size,
-                                             std::uint32_t rgb, std::uint32_t style) {
+std::shared_ptr<CTextLayer> CUiPanel::layout(int width, const std::string& text, int size, std::uint32_t rgb,
+                                             std::uint32_t style) {
   if (!texts_ || text.empty() || width <= 0) return nullptr;
   std::shared_ptr<CTextLayer> layer = texts_();
   if (!layer) return nullptr;

@@ -39,8 +39,7 @@ std::string cutToWholeCharacters(const std::string& text, std::int32_t size, int
 
 CUiService::CUiService(IInterpreter& interpreter, CDisplaySystem& display, CTextService* text, CInput& input)
     : interpreter_(interpreter), display_(display), text_(text), input_(input) {
-  dialog_ = std::make_unique<CDialog>(makePanel(), display.getSceneWidth(),
-                                      display.getSceneHeight());
+  dialog_ = std::make_unique<CDialog>(makePanel(), display.getSceneWidth(), display.getSceneHeight());
 }
 
 CUiService::~CUiService() = default;
@@ -72,7 +71,8 @@ bool CUiService::dialog(const CArguments& arguments) {
     display_.removeOverlay(dialog_->panel());
     if (!varname_.empty()) interpreter_.variables().setInt(varname_, outcome);
     if (!textfield_.empty()) {
-      interpreter_.variables().setString(textfield_, cutToWholeCharacters(text, textfieldsize_, interpreter_.encoding()));
+      interpreter_.variables().setString(textfield_,
+                                         cutToWholeCharacters(text, textfieldsize_, interpreter_.encoding()));
     }
     takeKeyboard();
     if (interpreter_.state() == IInterpreter::STATE_DIALOG_OPEN) interpreter_.resume();
@@ -85,8 +85,7 @@ bool CUiService::dialog(const CArguments& arguments) {
   }
   const std::size_t limit = textfieldsize_ > 0 ? static_cast<std::size_t>(textfieldsize_) : 0;
   if (dialog_->open(arguments.text("message"), arguments.text("title"), twoButtons, textInput, limit,
-                    interpreter_.encoding(), complete,
-                    interpreter_.frameTime())) {
+                    interpreter_.encoding(), complete, interpreter_.frameTime())) {
     return false;
   }
   display_.addOverlay(dialog_->panel());
@@ -182,11 +181,11 @@ bool CUiService::slider(const CArguments& arguments) {
   const std::string name = arguments.text("var_name");
   properties["var_now"] = interpreter_.variables().getInt(name);
   IInterpreter* interpreter = &interpreter_;
-  properties["onslide"] = CUISlider::TValueSetter([interpreter, name](std::int32_t value) {
-    interpreter->variables().setInt(name, value);
-  });
+  properties["onslide"] = CUISlider::TValueSetter(
+      [interpreter, name](std::int32_t value) { interpreter->variables().setInt(name, value); });
   if (slider->applyProperties(properties)) {
-    interpreter_.log(LOG_ERROR, interpreter_.where(arguments.block()) + "[slider] " + gameText(kSliderParameterMessage));
+    interpreter_.log(LOG_ERROR,
+                     interpreter_.where(arguments.block()) + "[slider] " + gameText(kSliderParameterMessage));
     return false;
   }
   display_.setElement(arguments.text("id"), slider);
@@ -216,8 +215,7 @@ void CUiService::reset() {
   releases_.clear();
   if (dialog_->isOpen()) {
     display_.removeOverlay(dialog_->panel());
-    dialog_ = std::make_unique<CDialog>(makePanel(), display_.getSceneWidth(),
-                                        display_.getSceneHeight());
+    dialog_ = std::make_unique<CDialog>(makePanel(), display_.getSceneWidth(), display_.getSceneHeight());
   }
   takeKeyboard();
 }

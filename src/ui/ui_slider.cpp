@@ -114,8 +114,10 @@ void CUISlider::onUpdate(const CMatrix2D& worldMatrix, float /*opacity*/, int /*
     } else if (c >= static_cast<float>(start)) {
       position = saturated(std::int64_t{start} + travel_);
     }
-    if (vertical_) knob_->setY(position);
-    else knob_->setX(position);
+    if (vertical_)
+      knob_->setY(position);
+    else
+      knob_->setX(position);
     if (setter_) setter_(valueAt(saturated(std::int64_t{position} - start), minimum_, range_, travel_));
     return;
   }

@@ -33,9 +33,9 @@ TEST(DemoSettings, SetsTheVolumesAndAsksTheName) {
   const fs::path timeline = game.write("input.txt",
                                        "10 mouse 700 184\n11 button 1 down\n13 mouse 740 184\n15 button 1 up\n"
                                        "20 text Mika\n80 key 13 down\n81 key 13 up\n120 key 13 down\n121 key 13 up\n");
-  const VelmoraRun run = runVelmora("--headless --fixed-step --frames 400 --input " + timeline.string() +
-                                    " --snapshot 18:" + game.str() + "/open.png --snapshot 126:" + game.str() +
-                                    "/after.png " + game.str());
+  const VelmoraRun run =
+      runVelmora("--headless --fixed-step --frames 400 --input " + timeline.string() + " --snapshot 18:" + game.str() +
+                 "/open.png --snapshot 126:" + game.str() + "/after.png " + game.str());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.logged("Lua: s.bgmvol=500\nLua: s.sevol=1000\nLua: g.playername=Mika\n")) << run.err;
   const DecodedPng open = decodePng(game.path() / "open.png"), after = decodePng(game.path() / "after.png");

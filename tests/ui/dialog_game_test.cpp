@@ -33,8 +33,7 @@ TEST(DialogGame, AnsweredByKeysAndClicks) {
            // The press that opened a box cannot answer it.
            Row{"Enter too early, then Escape", "10 key 13 down\n11 key 13 up\n40 key 27 down\n41 key 27 up\n",
                "f.keep=0"},
-           Row{"a click beside the buttons, then Enter", "35 click 45 147\n40 key 13 down\n41 key 13 up\n",
-               "f.keep=1"},
+           Row{"a click beside the buttons, then Enter", "35 click 45 147\n40 key 13 down\n41 key 13 up\n", "f.keep=1"},
        }) {
     const WidgetPlay play = playWidgets(true, kTwoButtons, row.timeline, 70, {30, 60});
     EXPECT_EQ(play.run.status, 0) << row.how << "\n" << play.run.err;
@@ -51,9 +50,10 @@ TEST(DialogGame, OneButtonAndItsSizeFollowTheMessage) {
   // Two lines, the longer of 25 characters: 270 x 100 at (25, 82); one
   // button, centred: OK at (110, 142). The row under the button shows the
   // box's exact width.
-  const WidgetPlay play =
-      playWidgets(true, "[dialog title=T message=\"A message of 25 letters..\nSecond line\"]\n[calllua function=show what=f.none]\n",
-                  "40 click 160 157\n", 60, {30});
+  const WidgetPlay play = playWidgets(
+      true,
+      "[dialog title=T message=\"A message of 25 letters..\nSecond line\"]\n[calllua function=show what=f.none]\n",
+      "40 click 160 157\n", 60, {30});
   EXPECT_EQ(play.shown(), Lines{"f.none=0"}) << play.run.err;
   EXPECT_EQ(play.count(30, 0, 178, 320, 179, kBoxFace), 270);
   EXPECT_EQ(play.count(30, 25, 178, 295, 179, kBoxFace), 270);
@@ -79,11 +79,11 @@ TEST(DialogGame, TheTextInputIsLimitedWhileTyping) {
            Row{false, "", "13", "82 A0 82 A2 82 A4 61 62 63"},
            Row{false, " textfieldsize=5", "13", "82 A0 82 A2 61"},
        }) {
-    const WidgetPlay play =
-        playWidgets(row.utf8, std::string("[dialog title=Name message=Name textfield=f.name") + row.size + "]\n" +
-                                  "[calllua function=hex what=f.name]\n",
-                    std::string("35 text あいうabc\n40 key ") + row.answer + " down\n41 key " + row.answer + " up\n", 60,
-                    {38});
+    const WidgetPlay play = playWidgets(
+        row.utf8,
+        std::string("[dialog title=Name message=Name textfield=f.name") + row.size + "]\n" +
+            "[calllua function=hex what=f.name]\n",
+        std::string("35 text あいうabc\n40 key ") + row.answer + " down\n41 key " + row.answer + " up\n", 60, {38});
     EXPECT_EQ(play.shown(), Lines{std::string("f.name=") + row.bytes}) << row.size << "\n" << play.run.err;
     // The typed text shows in the input (black on white).
     EXPECT_GT(play.count(38, 50, 102, 270, 122, 0x000000), 20) << row.size;
@@ -91,15 +91,16 @@ TEST(DialogGame, TheTextInputIsLimitedWhileTyping) {
 }
 
 TEST(DialogGame, ASecondDialogWhileOneIsOpenIsRefused) {
-  const WidgetPlay play = playWidgets(true,
-                                      "[lua]\ntried = false\n"
-                                      "function again(lua)\n  if tried then return end\n  tried = true\n"
-                                      "  lua:tag({\"dialog\", message = \"again\", varname = \"f.second\"})\nend\n"
-                                      "function watch(lua) lua:setEventHandler({onEnterFrame = \"again\"}) end\n[/lua]\n"
-                                      "[calllua function=watch]\n[dialog title=Q message=First varname=f.first]\n"
-                                      "[wait time=300]\n[calllua function=show what=f.first]\n"
-                                      "[calllua function=show what=f.second]\n",
-                                      "40 key 13 down\n41 key 13 up\n", 90, {50});
+  const WidgetPlay play =
+      playWidgets(true,
+                  "[lua]\ntried = false\n"
+                  "function again(lua)\n  if tried then return end\n  tried = true\n"
+                  "  lua:tag({\"dialog\", message = \"again\", varname = \"f.second\"})\nend\n"
+                  "function watch(lua) lua:setEventHandler({onEnterFrame = \"again\"}) end\n[/lua]\n"
+                  "[calllua function=watch]\n[dialog title=Q message=First varname=f.first]\n"
+                  "[wait time=300]\n[calllua function=show what=f.first]\n"
+                  "[calllua function=show what=f.second]\n",
+                  "40 key 13 down\n41 key 13 up\n", 90, {50});
   EXPECT_TRUE(play.run.logged("[dialog] ダイアログはすでに開いています。")) << play.run.err;
   EXPECT_EQ(play.shown(), (Lines{"f.first=1", "f.second=0"})) << play.run.err;
   // Neither box is left on the screen.
@@ -107,10 +108,11 @@ TEST(DialogGame, ASecondDialogWhileOneIsOpenIsRefused) {
 }
 
 TEST(DialogGame, ATextOfAHundredThousandCharactersIsCutToWhatAFieldHolds) {
-  const WidgetPlay play = playWidgets(true,
-                                      "[lua]\nfunction size(lua, p) lua:debug(p.what .. \" holds \" .. #lua:var(p.what)) end\n[/lua]\n"
-                                      "[dialog message=Name textfield=f.name]\n[calllua function=size what=f.name]\n",
-                                      "35 text " + std::string(100000, 'a') + "\n40 key 13 down\n41 key 13 up\n", 60, {});
+  const WidgetPlay play =
+      playWidgets(true,
+                  "[lua]\nfunction size(lua, p) lua:debug(p.what .. \" holds \" .. #lua:var(p.what)) end\n[/lua]\n"
+                  "[dialog message=Name textfield=f.name]\n[calllua function=size what=f.name]\n",
+                  "35 text " + std::string(100000, 'a') + "\n40 key 13 down\n41 key 13 up\n", 60, {});
   EXPECT_EQ(play.run.status, 0) << play.run.err;
   EXPECT_EQ(play.shown(), Lines{"f.name holds 1023"}) << play.run.err;
 }

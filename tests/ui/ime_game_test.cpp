@@ -25,10 +25,9 @@ TEST(ImeGame, TheFieldTakesTypedAndComposedTextInTheGamesEncoding) {
   };
   // é has no Shift_JIS code: refused as it is typed.
   for (const Row& row : {Row{true, "52 65 6E E4 BB AE E5 90 8D C3 A9"}, Row{false, "52 65 6E 89 BC 96 BC"}}) {
-    const WidgetPlay play =
-        playWidgets(row.utf8, kField,
-                    "10 compose かな\n14 compose\n14 text 仮名\n16 text é\n70 key 13 down\n71 key 13 up\n", 90,
-                    {8, 12, 20});
+    const WidgetPlay play = playWidgets(
+        row.utf8, kField, "10 compose かな\n14 compose\n14 text 仮名\n16 text é\n70 key 13 down\n71 key 13 up\n", 90,
+        {8, 12, 20});
     EXPECT_EQ(play.shown(), Lines{std::string("f.name=") + row.bytes}) << play.run.err;
     // The field is drawn over the scene; "Ren" is at its left end, and
     // the composition appears after it, then is replaced by its result.
@@ -76,11 +75,11 @@ TEST(ImeGame, TheMessageLayerShowsTheTextTheCompositionAndTheCandidates) {
     const char* bytes;
   };
   for (const Row& row : {Row{true, "E4 BB AE E5 90 8D"}, Row{false, "89 BC 96 BC"}}) {
-    const WidgetPlay play = playWidgets(
-        row.utf8, kLayerInput,
-        "10 compose かな\n14 candidates 1 かな 仮名 カナ\n18 candidates 0\n18 compose\n18 text 仮名\n"
-        "30 key 13 down\n31 key 13 up\n",
-        50, {8, 12, 16, 24});
+    const WidgetPlay play =
+        playWidgets(row.utf8, kLayerInput,
+                    "10 compose かな\n14 candidates 1 かな 仮名 カナ\n18 candidates 0\n18 compose\n18 text 仮名\n"
+                    "30 key 13 down\n31 key 13 up\n",
+                    50, {8, 12, 16, 24});
     EXPECT_EQ(play.shown(), Lines{std::string("f.kana=") + row.bytes}) << play.run.err;
     // The cursor alone, then the composition on the first line; the
     // candidates on the second while they are open, then the result.
@@ -101,7 +100,8 @@ TEST(ImeGame, BackspaceInTheMessageLayerTakesTheLastCharacter) {
   const WidgetPlay direct = playWidgets(true, body, "10 text ac\n", 30, {20});
   EXPECT_EQ(edited.shots.at(20).rgba, direct.shots.at(20).rgba);
   EXPECT_GT(edited.lit(20, 0, 0, 320, 26), 20);
-  const WidgetPlay ended = playWidgets(true, body, "10 text ab\n12 key 8 down\n13 key 8 up\n14 text c\n16 key 13 down\n", 30, {});
+  const WidgetPlay ended =
+      playWidgets(true, body, "10 text ab\n12 key 8 down\n13 key 8 up\n14 text c\n16 key 13 down\n", 30, {});
   EXPECT_EQ(ended.shown(), Lines{"f.kana=61 63"}) << ended.run.err;
 }
 
@@ -109,10 +109,11 @@ TEST(ImeGame, AHundredThousandTypedCharactersStopAtWhatAFieldHolds) {
   const std::string typed = "10 text " + std::string(100000, 'a') + "\n";
   const std::string size =
       "[lua]\nfunction size(lua, p) lua:debug(p.what .. \" holds \" .. #lua:var(p.what)) end\n[/lua]\n";
-  const WidgetPlay field =
-      playWidgets(true, size + "[ime type=field left=20 top=100 width=200 height=24 varname=f.name]\n"
-                             "[calllua function=size what=f.name]\n",
-                  typed + "70 key 13 down\n", 90, {});
+  const WidgetPlay field = playWidgets(true,
+                                       size +
+                                           "[ime type=field left=20 top=100 width=200 height=24 varname=f.name]\n"
+                                           "[calllua function=size what=f.name]\n",
+                                       typed + "70 key 13 down\n", 90, {});
   EXPECT_EQ(field.shown(), Lines{"f.name holds 1023"}) << field.run.err;
   const WidgetPlay layer = playWidgets(true, size + "[ime varname=f.kana]\n[calllua function=size what=f.kana]\n",
                                        typed + "20 key 13 down\n", 40, {});

@@ -22,14 +22,14 @@ TEST(SliderArithmetic, KnobPlaceAndValueFollowTheIntegerFormulas) {
     std::int32_t value, minimum, range, travel, offset;
   };
   // offset = (value - minimum) * travel / range, truncated toward zero.
-  for (const Row& row : {Row{50, 0, 100, 180, 90},  // track 200, knob 20: the knob starts 90 in
-                         Row{0, 0, 100, 180, 0}, Row{100, 0, 100, 180, 180}, Row{15, 10, 10, 140, 70},
-                         Row{33, 0, 100, 180, 59},       // 59.4
-                         Row{25, 100, -100, 180, 135},   // var_min above var_max: runs backwards
-                         Row{-7, 0, 100, 180, -12},      // -12.6 toward zero, beyond the start
-                         Row{7, 5, 0, 180, 0},           // no range
-                         Row{7, 0, 100, 0, 0},           // knob as large as the track
-                         Row{INT32_MAX, INT32_MIN, INT32_MAX, 180, 360}}) {
+  for (const Row& row :
+       {Row{50, 0, 100, 180, 90},  // track 200, knob 20: the knob starts 90 in
+        Row{0, 0, 100, 180, 0}, Row{100, 0, 100, 180, 180}, Row{15, 10, 10, 140, 70}, Row{33, 0, 100, 180, 59},  // 59.4
+        Row{25, 100, -100, 180, 135},  // var_min above var_max: runs backwards
+        Row{-7, 0, 100, 180, -12},     // -12.6 toward zero, beyond the start
+        Row{7, 5, 0, 180, 0},          // no range
+        Row{7, 0, 100, 0, 0},          // knob as large as the track
+        Row{INT32_MAX, INT32_MIN, INT32_MAX, 180, 360}}) {
     EXPECT_EQ(CUISlider::knobOffset(row.value, row.minimum, row.range, row.travel), row.offset)
         << row.value << " in " << row.minimum << "+" << row.range;
   }
@@ -87,7 +87,8 @@ class SliderDrag : public DummyWindowTest {
     frame();
   }
 
-  std::shared_ptr<CFakeRenderer> renderer_ = std::make_shared<CFakeRenderer>(std::make_shared<std::vector<CPassRecord>>());
+  std::shared_ptr<CFakeRenderer> renderer_ =
+      std::make_shared<CFakeRenderer>(std::make_shared<std::vector<CPassRecord>>());
   std::shared_ptr<CUISlider> slider_;
   std::vector<std::int32_t> writes_;
   uint32_t time_ = 1000;
@@ -108,8 +109,8 @@ TEST_F(SliderDrag, DraggingWritesTheValueOfEachNewKnobPlace) {
     std::int32_t value;
   };
   // The pointer holds the knob by its middle: x - 10 is the knob's place.
-  for (const Step& step : {Step{30, 20, 0}, Step{0, 20, 0}, Step{15, 20, 0}, Step{400, 200, 100},
-                           Step{215, 200, 100}, Step{120, 110, 50}, Step{121, 111, 50}, Step{57, 47, 15}}) {
+  for (const Step& step : {Step{30, 20, 0}, Step{0, 20, 0}, Step{15, 20, 0}, Step{400, 200, 100}, Step{215, 200, 100},
+                           Step{120, 110, 50}, Step{121, 111, 50}, Step{57, 47, 15}}) {
     writes_.clear();
     moveTo(step.x, 50);
     EXPECT_EQ(slider_->knobLayer()->getX(), step.knobX) << step.x;
