@@ -22,28 +22,28 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-TEST(XvfbDemo, PlaysInARealWindowAndShowsTheGoldenPictures) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
-  const E2eGame& demo = e2e::gameNamed("demo");
+// Plays the game of the e2e table in a window of the virtual server's
+// 1920 x 1080 screen, which must open at the client size given.
+void playsInAWindow(const char* name, const char* clientArea) {
+  const E2eGame& game = e2e::gameNamed(name);
   TempFolder work;
   const std::string program = "xvfb-run -a -s '-screen 0 1920x1080x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
                               std::string(VELMORA_BINARY_DIR) + "/bin/velmora";
-  const e2e::Played played = e2e::play(demo, work, program, "");
-  EXPECT_NE(played.run.err.find("velmora: window open, client area 1280x720"), std::string::npos) << played.run.err;
-  e2e::expectCleanEnd(demo, played.run);
-  e2e::expectGoldenPictures(demo, played, fs::path(VELMORA_BINARY_DIR) / "e2e-failures" / "demo-window");
+  const e2e::Played played = e2e::play(game, work, program, "");
+  EXPECT_NE(played.run.err.find(std::string("velmora: window open, client area ") + clientArea), std::string::npos)
+      << played.run.err;
+  e2e::expectCleanEnd(game, played.run);
+  e2e::expectGoldenPictures(game, played, fs::path(VELMORA_BINARY_DIR) / "e2e-failures" / (game.name + "-window"));
+}
+
+TEST(XvfbDemo, PlaysInARealWindowAndShowsTheGoldenPictures) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
+  playsInAWindow("demo", "1280x720");
 }
 
 TEST(XvfbSettings, PlaysInARealWindowAndShowsTheGoldenPictures) {
   if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
-  const E2eGame& settings = e2e::gameNamed("settings");
-  TempFolder work;
-  const std::string program = "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-                              std::string(VELMORA_BINARY_DIR) + "/bin/velmora";
-  const e2e::Played played = e2e::play(settings, work, program, "");
-  EXPECT_NE(played.run.err.find("velmora: window open, client area 320x240"), std::string::npos) << played.run.err;
-  e2e::expectCleanEnd(settings, played.run);
-  e2e::expectGoldenPictures(settings, played, fs::path(VELMORA_BINARY_DIR) / "e2e-failures" / "settings-window");
+  playsInAWindow("settings", "320x240");
 }
 
 TEST(XvfbField, TakesTheKeysTypedIntoTheWindow) {
