@@ -54,6 +54,8 @@ std::shared_ptr<CTextLayer> CUiPanel::layout(int width, const std::string& text,
   // room for.
   property.height = size + size / 2;
   property.size = static_cast<std::uint8_t>(std::clamp(size, 1, 255));
+  // No ruby: the line is as high as its characters, which centre in a box.
+  property.rubysize = 0;
   property.color = rgb;
   property.style = style;
   layer->setStyle(property);

@@ -35,6 +35,9 @@ TEST(ImeGame, TheFieldTakesTypedAndComposedTextInTheGamesEncoding) {
     EXPECT_EQ(play.count(8, 60, 102, 219, 122, kInk), 0);
     EXPECT_GT(play.count(12, 60, 102, 219, 122, kInk), 20);
     EXPECT_GT(play.count(20, 60, 102, 219, 122, kInk), 20);
+    // The composition is underlined, the result is not.
+    EXPECT_GE(play.longestRun(12, 50, 102, 218, 122, false), 30);
+    EXPECT_LT(play.longestRun(20, 50, 102, 218, 122, false), 24);
   }
 }
 
@@ -90,6 +93,9 @@ TEST(ImeGame, TheMessageLayerShowsTheTextTheCompositionAndTheCandidates) {
     EXPECT_GT(play.lit(16, 0, 26, 320, 50), 60);
     EXPECT_EQ(play.lit(24, 0, 26, 320, 50), 0);
     EXPECT_GT(play.lit(24, 0, 0, 320, 26), cursorOnly + 20);
+    // The composition underlined; the typed result and the cursor not.
+    EXPECT_GE(play.longestRun(12, 0, 0, 320, 26, true), 30);
+    EXPECT_LT(play.longestRun(24, 0, 0, 320, 26, true), 24);
   }
 }
 

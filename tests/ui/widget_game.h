@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -48,6 +49,22 @@ struct WidgetPlay {
       for (int x = x0; x < x1; ++x) n += shot.pixel(x, y)[0] > 96 ? 1 : 0;
     }
     return n;
+  }
+  // The longest row of pixels much brighter than the scene (bright) or
+  // dark on a white field (not bright) inside the rectangle: an underline
+  // is longer than any stroke of a character.
+  int longestRun(int frame, int x0, int y0, int x1, int y1, bool bright) const {
+    const DecodedPng& shot = shots.at(frame);
+    if (!covers(shot, x1, y1)) return -1;
+    int longest = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0, run = 0; x < x1; ++x) {
+        const uint8_t red = shot.pixel(x, y)[0];
+        run = (bright ? red > 96 : red < 160) ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    return longest;
   }
   // Pixels of the rectangle [x0, x1) x [y0, y1) near the colour rgb.
   int count(int frame, int x0, int y0, int x1, int y1, uint32_t rgb) const {
