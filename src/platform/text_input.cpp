@@ -63,10 +63,6 @@ void startTextInput(int x, int y, int width, int height) {
   SDL_StartTextInput();
 }
 
-void stopTextInput() { SDL_StopTextInput(); }
-
-bool textInputStarted() { return SDL_IsTextInputActive() == SDL_TRUE; }
-
 std::string clipboardText() {
   char* utf8 = SDL_GetClipboardText();
   if (!utf8) return {};

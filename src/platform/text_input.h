@@ -18,11 +18,10 @@ constexpr uintptr_t IMN_OPENCANDIDATE = 5;
 
 // An edit field takes the keyboard: the input method may compose, and
 // places its candidate window under the rectangle (client pixels of the
-// main window). Calling it again moves the rectangle.
+// main window). Calling it again moves the rectangle. Text input stays on
+// afterwards, as it is from the start: typing where no field is open
+// reaches no one.
 void startTextInput(int x, int y, int width, int height);
-// No field takes text any longer.
-void stopTextInput();
-bool textInputStarted();
 
 // The clipboard's text; empty when it holds none or none the game encoding
 // can hold.

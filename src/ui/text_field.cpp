@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "platform/input.h"
-#include "platform/text_input.h"
 #include "ui/edit_drawing.h"
 #include "ui/line_edit_keys.h"
 #include "ui/ui_panel.h"
 
 CTextField::CTextField(std::shared_ptr<CUiPanel> panel, int encoding) : panel_(std::move(panel)), edit_(encoding, 0) {}
 
-CTextField::~CTextField() { close(); }
-
-bool CTextField::create(int x, int y, int width, int height, const std::string& text, uint32_t now,
-                        const int clientRect[4]) {
+bool CTextField::create(int x, int y, int width, int height, const std::string& text, uint32_t now) {
   x_ = x;
   y_ = y;
   width_ = width;
@@ -25,16 +21,11 @@ bool CTextField::create(int x, int y, int width, int height, const std::string& 
   }
   dirty_ = true;
   if (width <= 0 || height <= 0) return true;
-  platform::startTextInput(clientRect[0], clientRect[1], clientRect[2], clientRect[3]);
   refresh();
   return false;
 }
 
-void CTextField::close() {
-  if (closed_) return;
-  closed_ = true;
-  if (created_) platform::stopTextInput();
-}
+void CTextField::close() { closed_ = true; }
 
 bool CTextField::handle(const platform::Message& message, uint32_t now) {
   using namespace platform;

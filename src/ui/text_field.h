@@ -2,7 +2,8 @@
 // CTextField: the single-line edit field of the ime command's field form,
 // drawn by the engine over the game at a rectangle of the scene: the text
 // with the caret and the selection, the input method's composition in
-// place (its candidate window is the system's, placed at the field), and
+// place (its candidate window is the system's, which its owner places at
+// the field), and
 // the clipboard keys. Enter ends the input once the field has been shown
 // for a second, so a press meant for the text before it cannot. Main
 // thread only.
@@ -24,16 +25,11 @@ class CTextField {
   static constexpr uint32_t kEnterGuardMs = 1000;
 
   CTextField(std::shared_ptr<CUiPanel> panel, int encoding);
-  ~CTextField();
-  CTextField(const CTextField&) = delete;
-  CTextField& operator=(const CTextField&) = delete;
 
-  // At (x, y) in scene pixels, width x height, holding the initial text;
-  // clientRect: the same place in client pixels, where the input method
-  // puts its candidates. A second call moves the field. True when the
-  // field has no size to show.
-  [[nodiscard]] bool create(int x, int y, int width, int height, const std::string& text, uint32_t now,
-                            const int clientRect[4]);
+  // At (x, y) in scene pixels, width x height, holding the initial text.
+  // A second call moves the field. True when the field has no size to
+  // show.
+  [[nodiscard]] bool create(int x, int y, int width, int height, const std::string& text, uint32_t now);
   int getX() const { return x_; }
   int getY() const { return y_; }
   int getWidth() const { return width_; }

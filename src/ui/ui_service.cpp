@@ -4,6 +4,7 @@
 
 #include "display/display_system.h"
 #include "input/input.h"
+#include "platform/text_input.h"
 #include "platform/ui.h"
 #include "render/engine_image_loaders.h"
 #include "render/graphics_renderer.h"
@@ -89,9 +90,22 @@ bool CUiService::dialog(const CArguments& arguments) {
     return false;
   }
   display_.addOverlay(dialog_->panel());
+  if (textInput) {
+    textInputAt(dialog_->left() + 10, dialog_->top() + 10, dialog_->layout().width - 20, dialog_->layout().height - 60);
+  }
   interpreter_.setState(IInterpreter::STATE_DIALOG_OPEN);
   takeKeyboard();
   return true;
+}
+
+void CUiService::textInputAt(int x, int y, int width, int height) {
+  // The scene rectangle in client pixels: scaled, then moved by the bars.
+  const CMatrix2D& screen = display_.getFit().screen;
+  float left = 0, top = 0;
+  screen.transformPoint(static_cast<float>(x), static_cast<float>(y), left, top);
+  platform::startTextInput(static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top)),
+                           static_cast<int>(std::trunc(static_cast<float>(width) * screen.getM11())),
+                           static_cast<int>(std::trunc(static_cast<float>(height) * screen.getM22())));
 }
 
 std::shared_ptr<CTextLayer> CUiService::currentMessageLayer() {
@@ -115,30 +129,27 @@ bool CUiService::ime(const CArguments& arguments) {
   };
   endInput();
   if (arguments.text("type") == "field") {
-    fieldRect_ = CRect(arguments.integer("left"), arguments.integer("top"), arguments.integer("width"),
-                       arguments.integer("height"));
-    const CMatrix2D& screen = display_.getFit().screen;
-    float x = 0, y = 0;
-    screen.transformPoint(static_cast<float>(arguments.integer("left")), static_cast<float>(arguments.integer("top")),
-                          x, y);
-    const int client[4] = {static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y)),
-                           static_cast<int>(std::trunc(arguments.integer("width") * screen.getM11())),
-                           static_cast<int>(std::trunc(arguments.integer("height") * screen.getM22()))};
+    const int left = arguments.integer("left"), top = arguments.integer("top");
+    const int width = arguments.integer("width"), height = arguments.integer("height");
+    fieldRect_ = CRect(left, top, width, height);
     field_ = std::make_shared<CTextField>(makePanel(), interpreter_.encoding());
     field_->setChangeCallback(change);
     field_->setEnterCallback(enter);
-    (void)field_->create(arguments.integer("left"), arguments.integer("top"), arguments.integer("width"),
-                         arguments.integer("height"), arguments.text("default"), interpreter_.frameTime(), client);
+    (void)field_->create(left, top, width, height, arguments.text("default"), interpreter_.frameTime());
+    textInputAt(left, top, width, height);
     display_.addOverlay(field_->panel());
   } else {
     ime_ = std::make_shared<CIme>(interpreter_.encoding());
     ime_->setChangeCallback(change);
     ime_->setEnterCallback(enter);
-    if (ime_->start(currentMessageLayer(), arguments.text("default"))) {
+    const std::shared_ptr<CTextLayer> layer = currentMessageLayer();
+    if (ime_->start(layer, arguments.text("default"))) {
       interpreter_.log(LOG_ERROR, interpreter_.where(arguments.block()) + "[ime] " + gameText(kNoMessageLayerMessage));
       ime_.reset();
       return false;
     }
+    const CTextLayer::CProperty& style = layer->style();
+    textInputAt(layer->getX() + style.left, layer->getY() + style.top, style.width, style.height);
   }
   interpreter_.setState(IInterpreter::STATE_WAIT);
   takeKeyboard();
@@ -179,10 +190,12 @@ bool CUiService::slider(const CArguments& arguments) {
   properties["var_min"] = arguments.integer("var_min");
   properties["var_max"] = arguments.integer("var_max");
   const std::string name = arguments.text("var_name");
-  properties["var_now"] = interpreter_.variables().getInt(name);
+  properties["var_now"] = name.empty() ? 0 : interpreter_.variables().getInt(name);
   IInterpreter* interpreter = &interpreter_;
-  properties["onslide"] = CUISlider::TValueSetter(
-      [interpreter, name](std::int32_t value) { interpreter->variables().setInt(name, value); });
+  // Without a variable the slider still moves; it writes nowhere.
+  properties["onslide"] = CUISlider::TValueSetter([interpreter, name](std::int32_t value) {
+    if (!name.empty()) interpreter->variables().setInt(name, value);
+  });
   if (slider->applyProperties(properties)) {
     interpreter_.log(LOG_ERROR,
                      interpreter_.where(arguments.block()) + "[slider] " + gameText(kSliderParameterMessage));

@@ -55,6 +55,8 @@ class CUiService : public IStateParticipant {
   // The field and the message-layer input go at the next frame's start.
   void endInput();
   void takeKeyboard();
+  // The input method's candidates go under this rectangle of the scene.
+  void textInputAt(int x, int y, int width, int height);
   std::shared_ptr<class CTextLayer> currentMessageLayer();
 
   IInterpreter& interpreter_;
