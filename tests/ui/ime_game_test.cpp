@@ -48,6 +48,14 @@ TEST(ImeGame, EnterInTheFieldsFirstSecondDoesNotEndTheInput) {
   EXPECT_GT(play.count(50, 21, 101, 219, 123, kFieldWhite), 150 * 20);
 }
 
+TEST(ImeGame, AltF4InTheFieldQuitsTheGame) {
+  const WidgetPlay play = playWidgets(true, kField, "20 key 18 down\n22 key 115 down\n23 key 115 up\n24 key 18 up\n",
+                                      200, {100});
+  // Quit through the quit path at the press, long before the frame limit:
+  // the snapshot asked for later cannot be taken.
+  EXPECT_TRUE(play.run.logged("--snapshot 100: the game ended after 21 frames")) << play.run.err;
+}
+
 TEST(ImeGame, TheFieldSelectsCutsAndPastes) {
   // abc; Home, Shift+Right selects a; Control+X cuts it; End, Control+V
   // twice; Shift+Left and Backspace take the last a: bca.
