@@ -56,6 +56,24 @@ TEST(ImeGame, AltF4InTheFieldQuitsTheGame) {
   EXPECT_TRUE(play.run.logged("--snapshot 100: the game ended after 21 frames")) << play.run.err;
 }
 
+TEST(ImeGame, ANewGameEndsTheInputInProgress) {
+  // The second start (s. variables outlive it) waits with nothing open.
+  const WidgetPlay play = playWidgets(
+      true,
+      "[if estimate=$s.again==1]\n[wait time=500]\n[calllua function=show what=f.name]\n[exit]\n[/if]\n"
+      "[var name=s.again data=1]\n"
+      "[lua]\nfunction later(lua) n = (n or 0) + 1 if n == 10 then lua:tag({\"reset\"}) end end\n"
+      "function watch(lua) lua:setEventHandler({onEnterFrame = \"later\"}) end\n[/lua]\n"
+      "[calllua function=watch]\n" +
+          std::string(kField),
+      "5 text abc\n20 text def\n22 key 13 down\n", 60, {8, 25});
+  EXPECT_EQ(play.run.status, 0) << play.run.err;
+  EXPECT_GT(play.count(8, 21, 101, 219, 123, kFieldWhite), 150 * 20);
+  EXPECT_EQ(play.count(25, 0, 0, 320, 240, kFieldWhite), 0);
+  // Typed after the new start, the text reached no field.
+  EXPECT_EQ(play.shown(), Lines{"f.name=0"}) << play.run.err;
+}
+
 TEST(ImeGame, TheFieldSelectsCutsAndPastes) {
   // abc; Home, Shift+Right selects a; Control+X cuts it; End, Control+V
   // twice; Shift+Left and Backspace take the last a: bca.
