@@ -41,6 +41,16 @@ TEST(ImeGame, TheFieldTakesTypedAndComposedTextInTheGamesEncoding) {
   }
 }
 
+TEST(ImeGame, BackspaceTakesAWholeShiftJisCharacter) {
+  // 表 and ソ end in 0x5C, the backslash's byte: Backspace takes ソ whole,
+  // in both forms.
+  const char* typing = "10 text 表ソ\n12 key 8 down\n13 key 8 up\n70 key 13 down\n71 key 13 up\n";
+  const WidgetPlay field = playWidgets(false, kField, typing, 90, {});
+  EXPECT_EQ(field.shown(), Lines{"f.name=52 65 6E 95 5C"}) << field.run.err;
+  const WidgetPlay layer = playWidgets(false, "[ime varname=f.name]\n[calllua function=hex what=f.name]\n", typing, 90, {});
+  EXPECT_EQ(layer.shown(), Lines{"f.name=95 5C"}) << layer.run.err;
+}
+
 TEST(ImeGame, EnterInTheFieldsFirstSecondDoesNotEndTheInput) {
   const WidgetPlay play = playWidgets(true, kField, "20 text a\n30 key 13 down\n31 key 13 up\n", 60, {50});
   EXPECT_EQ(play.run.status, 0) << play.run.err;
