@@ -66,8 +66,9 @@ TEST(DialogGame, ABoxLargerThanTheSceneIsReducedToFit) {
   // 320 x 240 scene, caption included, OK 40 pixels above its bottom.
   std::string message = std::string(60, 'W');
   for (int line = 1; line < 20; ++line) message += "\nline";
-  const WidgetPlay play = playWidgets(true, "[dialog message=\"" + message + "\"]\n[calllua function=show what=f.none]\n",
-                                      "40 click 160 215\n", 60, {30});
+  const WidgetPlay play =
+      playWidgets(true, "[dialog message=\"" + message + "\"]\n[calllua function=show what=f.none]\n",
+                  "40 click 160 215\n", 60, {30});
   EXPECT_EQ(play.shown(), Lines{"f.none=0"}) << play.run.err;
   EXPECT_EQ(play.count(30, 0, 236, 320, 237, kBoxFace), 320);
   EXPECT_EQ(play.count(30, 0, 2, 320, 3, 0x2B579A), 320);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ui/widget_game.h"
 
 namespace {
@@ -47,8 +49,27 @@ TEST(ImeGame, BackspaceTakesAWholeShiftJisCharacter) {
   const char* typing = "10 text 表ソ\n12 key 8 down\n13 key 8 up\n70 key 13 down\n71 key 13 up\n";
   const WidgetPlay field = playWidgets(false, kField, typing, 90, {});
   EXPECT_EQ(field.shown(), Lines{"f.name=52 65 6E 95 5C"}) << field.run.err;
-  const WidgetPlay layer = playWidgets(false, "[ime varname=f.name]\n[calllua function=hex what=f.name]\n", typing, 90, {});
+  const WidgetPlay layer =
+      playWidgets(false, "[ime varname=f.name]\n[calllua function=hex what=f.name]\n", typing, 90, {});
   EXPECT_EQ(layer.shown(), Lines{"f.name=95 5C"}) << layer.run.err;
+}
+
+TEST(ImeGame, AFieldTooNarrowForItsTextShowsTheEndWhereTheCaretIs) {
+  const std::string typed = "10 text " + std::string(60, 'W') + "\n";
+  const WidgetPlay play = playWidgets(true, kField, typed, 30, {20});
+  // Ink up to the field's right end, none beyond it.
+  EXPECT_GT(play.count(20, 190, 102, 218, 122, kInk), 20);
+  EXPECT_EQ(play.count(20, 221, 96, 320, 128, kSceneColour), 99 * 32);
+  // "Ren" has scrolled out of sight: the field looks as if only the W's
+  // had been typed.
+  std::string withoutRen = kField;
+  withoutRen.replace(withoutRen.find("default=Ren "), 12, "");
+  const WidgetPlay bare = playWidgets(true, withoutRen, typed, 30, {20});
+  for (int y = 100; y < 124; ++y) {
+    for (int x = 20; x < 220; ++x) {
+      ASSERT_EQ(std::memcmp(play.shots.at(20).pixel(x, y), bare.shots.at(20).pixel(x, y), 4), 0) << x << "," << y;
+    }
+  }
 }
 
 TEST(ImeGame, EnterInTheFieldsFirstSecondDoesNotEndTheInput) {
@@ -59,8 +80,8 @@ TEST(ImeGame, EnterInTheFieldsFirstSecondDoesNotEndTheInput) {
 }
 
 TEST(ImeGame, AltF4InTheFieldQuitsTheGame) {
-  const WidgetPlay play = playWidgets(true, kField, "20 key 18 down\n22 key 115 down\n23 key 115 up\n24 key 18 up\n",
-                                      200, {100});
+  const WidgetPlay play =
+      playWidgets(true, kField, "20 key 18 down\n22 key 115 down\n23 key 115 up\n24 key 18 up\n", 200, {100});
   // Quit through the quit path at the press, long before the frame limit:
   // the snapshot asked for later cannot be taken.
   EXPECT_TRUE(play.run.logged("--snapshot 100: the game ended after 21 frames")) << play.run.err;
@@ -68,15 +89,15 @@ TEST(ImeGame, AltF4InTheFieldQuitsTheGame) {
 
 TEST(ImeGame, ANewGameEndsTheInputInProgress) {
   // The second start (s. variables outlive it) waits with nothing open.
-  const WidgetPlay play = playWidgets(
-      true,
-      "[if estimate=$s.again==1]\n[wait time=500]\n[calllua function=show what=f.name]\n[exit]\n[/if]\n"
-      "[var name=s.again data=1]\n"
-      "[lua]\nfunction later(lua) n = (n or 0) + 1 if n == 10 then lua:tag({\"reset\"}) end end\n"
-      "function watch(lua) lua:setEventHandler({onEnterFrame = \"later\"}) end\n[/lua]\n"
-      "[calllua function=watch]\n" +
-          std::string(kField),
-      "5 text abc\n20 text def\n22 key 13 down\n", 60, {8, 25});
+  const WidgetPlay play =
+      playWidgets(true,
+                  "[if estimate=$s.again==1]\n[wait time=500]\n[calllua function=show what=f.name]\n[exit]\n[/if]\n"
+                  "[var name=s.again data=1]\n"
+                  "[lua]\nfunction later(lua) n = (n or 0) + 1 if n == 10 then lua:tag({\"reset\"}) end end\n"
+                  "function watch(lua) lua:setEventHandler({onEnterFrame = \"later\"}) end\n[/lua]\n"
+                  "[calllua function=watch]\n" +
+                      std::string(kField),
+                  "5 text abc\n20 text def\n22 key 13 down\n", 60, {8, 25});
   EXPECT_EQ(play.run.status, 0) << play.run.err;
   EXPECT_GT(play.count(8, 21, 101, 219, 123, kFieldWhite), 150 * 20);
   EXPECT_EQ(play.count(25, 0, 0, 320, 240, kFieldWhite), 0);
