@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # runtime and test environment
   libgl1-mesa-dri xvfb xauth xdg-utils
+  # keys typed into a real window under Xvfb
+  xdotool
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 

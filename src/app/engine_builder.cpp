@@ -10,6 +10,7 @@
 #include "sound/sound_module.h"
 #include "storage/game_text.h"
 #include "text/text_module.h"
+#include "ui/ui_module.h"
 
 extern const char* const kStartupErrorCaption;
 
@@ -24,6 +25,7 @@ const CEngineModule* const kModules[] = {
     &kSoundModule,
     &kLuaModule,
     &kSaveModule,
+    &kUiModule,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/process_age.h"
+#include "platform/text_input.h"
 
 namespace {
 // The least real time a fixed-step run with a frame limit is given before
@@ -29,6 +30,11 @@ void CHeadlessRunner::deliver(const TimelineEvent& event) {
     case TimelineEvent::Kind::Button: platform::injectButton(event.code, event.down); break;
     case TimelineEvent::Kind::Mouse: platform::injectMouseMove(event.x, event.y); break;
     case TimelineEvent::Kind::Wheel: platform::injectWheel(event.down); break;
+    case TimelineEvent::Kind::Text: platform::injectTextUtf8(event.texts.front()); break;
+    case TimelineEvent::Kind::Compose:
+      platform::injectCompositionUtf8(event.texts.empty() ? std::string() : event.texts.front());
+      break;
+    case TimelineEvent::Kind::Candidates: platform::injectCandidates(event.texts, event.code); break;
   }
 }
 

@@ -64,7 +64,7 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
     event.y = static_cast<int>(b);
     events.push_back(event);
     if (kind == "click") {
-      TimelineEvent press{event.frame, TimelineEvent::Kind::Button, 1, true, 0, 0};
+      TimelineEvent press{event.frame, TimelineEvent::Kind::Button, 1, true, 0, 0, {}};
       events.push_back(press);
       press.frame += 1;
       press.down = false;
@@ -79,9 +79,23 @@ bool parseLine(const std::vector<std::string>& words, std::vector<TimelineEvent>
     event.kind = TimelineEvent::Kind::Wheel;
     event.down = words[2] == "up";
     events.push_back(event);
+  } else if (kind == "text" || kind == "compose") {
+    if (kind == "text" ? argumentCount(1) : words.size() > 3 && argumentCount(1)) return true;
+    event.kind = kind == "text" ? TimelineEvent::Kind::Text : TimelineEvent::Kind::Compose;
+    event.texts.assign(words.begin() + 2, words.end());
+    events.push_back(event);
+  } else if (kind == "candidates") {
+    if (words.size() < 3 || number(words[2], 0, 1000, a)) {
+      if (words.size() < 3) what = "'candidates' takes the selected entry's number, then the entries";
+      return true;
+    }
+    event.kind = TimelineEvent::Kind::Candidates;
+    event.code = static_cast<int>(a);
+    event.texts.assign(words.begin() + 3, words.end());
+    events.push_back(event);
   } else {
     what = kind.empty() ? "an event is missing after the frame number"
-                        : "unknown event '" + shownBytes(kind) + "' (key, button, mouse, click or wheel)";
+                        : "unknown event '" + shownBytes(kind) + "' (key, button, mouse, click, wheel, text, compose or candidates)";
     return true;
   }
   return false;

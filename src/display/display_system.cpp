@@ -104,6 +104,7 @@ void CDisplaySystem::resetScene() {
   }
   root_->stopTweens();
   root_ = std::make_shared<CVelmoraLayer>(renderer_);
+  elements_.clear();
   display_changes::note();
 }
 
@@ -112,7 +113,19 @@ void CDisplaySystem::update() {
   // reach the buttons of a page on its way out or not yet shown.
   if (transition_.running()) return;
   root_->update(fit_.screen, 255.0f);
+  for (const auto& [id, element] : elements_) element->update(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->update(fit_.screen, 255.0f);
+}
+
+void CDisplaySystem::setElement(const std::string& id, std::shared_ptr<IDisplayObject> element) {
+  elements_[id] = std::move(element);
+  display_changes::note();
+}
+
+bool CDisplaySystem::removeElement(const std::string& id) {
+  if (elements_.erase(id) == 0) return false;
+  display_changes::note();
+  return true;
 }
 
 void CDisplaySystem::addOverlay(const std::shared_ptr<IDisplayObject>& object) {
@@ -158,6 +171,7 @@ void CDisplaySystem::compose(bool drawnAsNext) {
   // not an opaque background covers it.
   renderer_->clear();
   root_->render(fit_.screen, 255.0f);
+  for (const auto& [id, element] : elements_) element->render(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->render(fit_.screen, 255.0f);
   transition_.draw(fit_.screen);
   for (auto& bar : bars_) bar->render(identity_, 255.0f);

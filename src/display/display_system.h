@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ class CDisplaySystem {
   void addOverlay(const std::shared_ptr<IDisplayObject>& object);
   void removeOverlay(const std::shared_ptr<IDisplayObject>& object);
   const std::vector<std::shared_ptr<IDisplayObject>>& overlays() const { return overlays_; }
+  // Elements outside the tree (sliders) by id: updated after the tree and
+  // drawn after it, in id order, under the overlays. An element set under
+  // an id that is taken replaces the one there; the reset of the scene
+  // forgets them all.
+  void setElement(const std::string& id, std::shared_ptr<IDisplayObject> element);
+  // False when there was no element of that id.
+  bool removeElement(const std::string& id);
+  const std::map<std::string, std::shared_ptr<IDisplayObject>>& elements() const { return elements_; }
   // The text layer of a message layer by name (the layer commands' ~name);
   // null when there is none. The text subsystem sets the finder.
   using TMessageLayerFinder = std::function<std::shared_ptr<IDisplayObject>(const std::string& name)>;
@@ -128,6 +137,7 @@ class CDisplaySystem {
   TProblemLog problemLog_;
   CTransition transition_;
   std::vector<std::shared_ptr<IDisplayObject>> overlays_;
+  std::map<std::string, std::shared_ptr<IDisplayObject>> elements_;
   TMessageLayerFinder messageLayerFinder_;
   CLayerReplay layerReplay_;
 };

@@ -53,6 +53,21 @@ void CInput::poll(uint32_t time) {
     }
   }
   positionValid_ = false;
+  lastPoll_ = time;
+}
+
+void CInput::setKeyboardTaken(bool taken) {
+  if (keyboardTaken_ && !taken) {
+    for (int key = 0; key < kKeyCount; ++key) {
+      if (isWheel(key) || !platform::isKeyDown(key)) continue;
+      int32_t& state = states_[static_cast<size_t>(key)];
+      if (state == KEY_UP || state == KEY_RELEASED || state == KEY_PRESSED) {
+        state = KEY_HELD;
+        pressTimes_[static_cast<size_t>(key)] = lastPoll_;
+      }
+    }
+  }
+  keyboardTaken_ = taken;
 }
 
 int CInput::markWheel(bool up) {
@@ -64,6 +79,8 @@ int CInput::markWheel(bool up) {
 bool CInput::query(int key, Query kind) {
   if (key < 0 || key >= kKeyCount) return false;
   if (!inForeground()) return false;
+  const bool button = key == platform::VK_LBUTTON || key == platform::VK_RBUTTON || key == platform::VK_MBUTTON;
+  if (keyboardTaken_ && !button && !isWheel(key)) return false;
   if ((key == platform::VK_LBUTTON || key == platform::VK_RBUTTON) && !isCursorInClient()) return false;
   if (platform::buttonsSwapped() && (key == platform::VK_LBUTTON || key == platform::VK_RBUTTON)) {
     key = key == platform::VK_LBUTTON ? platform::VK_RBUTTON : platform::VK_LBUTTON;

@@ -57,6 +57,14 @@ class CInput {
   }
   float pointerScale() const { return scale_; }
 
+  // While an edit field or a box of the engine's own holds the keyboard,
+  // the keys answer every query with false (the mouse buttons and the
+  // wheel still answer). When it lets go, the keys and buttons held then
+  // count as held, not as pressed anew: the key or click that ended the
+  // input does not also reach the game.
+  void setKeyboardTaken(bool taken);
+  bool keyboardTaken() const { return keyboardTaken_; }
+
   int state(int key) const { return key >= 0 && key < kKeyCount ? states_[static_cast<std::size_t>(key)] : KEY_UP; }
 
  private:
@@ -72,4 +80,6 @@ class CInput {
   float scale_ = 1.0f;
   float barX_ = 0.0f;
   float barY_ = 0.0f;
+  bool keyboardTaken_ = false;
+  uint32_t lastPoll_ = 0;
 };

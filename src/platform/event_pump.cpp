@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "platform/messages.h"
 #include "platform/shell_children.h"
+#include "platform/text_input_events.h"
 
 namespace platform {
 namespace {
@@ -201,6 +202,9 @@ void pump() {
         SDL_free(event.editExt.text);
         break;
       default:
+        if (event.type != 0 && event.type == detail::candidateEventType()) {
+          post(WM_IME_NOTIFY, detail::takeCandidates(event), 0);
+        }
         break;
     }
   }

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/key_map.h"
 #include "platform/key_table.h"
+#include "platform/text_input_events.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -111,8 +112,11 @@ void injectWheel(bool up) {
   SDL_PushEvent(&event);
 }
 
-void injectText(const std::string& text) {
-  const std::string utf8 = toUtf8(text);
+void injectText(const std::string& text) { detail::pushTextUtf8(toUtf8(text)); }
+
+namespace detail {
+
+void pushTextUtf8(const std::string& utf8) {
   for (size_t from = 0; from < utf8.size();) {
     const size_t end = utf8Cut(utf8, from, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
     if (end == from) break;
@@ -124,6 +128,8 @@ void injectText(const std::string& text) {
     from = end;
   }
 }
+
+}  // namespace detail
 
 void injectComposition(const std::string& text, int cursor) {
   SDL_Event event{};

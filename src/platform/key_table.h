@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -48,6 +49,9 @@ struct CInputState {
   // The input method's composition in progress, in the game encoding.
   bool composing = false;
   std::string composition;
+  // The input method's candidates (game encoding) and the selected one.
+  std::vector<std::string> candidates;
+  int selectedCandidate = -1;
 };
 CInputState& inputState();
 

@@ -25,6 +25,7 @@ constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_SIZING = 0x0214;
+constexpr uint32_t WM_IME_NOTIFY = 0x0282;  // wParam: text_input.h
 constexpr uint32_t WM_MOVIE_END = 0x0401;  // first application message
 
 // wParam of WM_SIZE.
@@ -104,7 +105,8 @@ std::string compositionText();
 // - WM_SIZE with the client size in lParam (width low, height high):
 //   wParam SIZE_RESTORED when the size changed, SIZE_MAXIMIZED when the
 //   window was maximised.
-// - The composition messages described above.
+// - The composition messages described above, and WM_IME_NOTIFY when the
+//   input method's candidate list opens, changes or closes (text_input.h).
 // Losing the input focus releases every key and button in the table.
 void pump();
 // Pumps, then tells whether a WM_CLOSE, WM_DESTROY or WM_QUIT waits in the

@@ -168,7 +168,10 @@ CFreeTypeFace::CLineMetrics CFreeTypeFace::lineMetrics() const {
   CLineMetrics lines;
   if (!face_ || size_ == 0) return lines;
   lines.underlineSize = std::max(1, pixels(face_->underline_thickness));
-  lines.underlineRow = ascent_ - pixels(face_->underline_position);
+  // Glyphs are painted in a cell of the size's height: a font whose
+  // underline lies just below that (common at small sizes) would lose it.
+  lines.underlineRow = std::min(ascent_ - pixels(face_->underline_position),
+                                std::max(0, static_cast<int>(size_) - lines.underlineSize));
   const auto* os2 = static_cast<const TT_OS2*>(ft().sfntTable(face_, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
     lines.strikeoutSize = std::max(1, pixels(os2->yStrikeoutSize));

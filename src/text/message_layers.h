@@ -41,6 +41,9 @@ class CMessageLayers {
   CTextLayer* find(const std::string& name);
   std::shared_ptr<CTextLayer> share(const std::string& name) const;
   const std::map<std::string, CEntry>& entries() const { return entries_; }
+  // A new text layer as message layers get them, in no table: for text the
+  // engine draws of its own (widgets).
+  std::shared_ptr<CTextLayer> makeLayer() const { return create_(); }
   // Forgets every layer (engine reset).
   void clear();
 

@@ -40,6 +40,25 @@ TEST(InputTimeline, ReadsEveryEventKindInFrameOrder) {
   EXPECT_FALSE(events[7].down);
 }
 
+TEST(InputTimeline, ReadsTypedTextCompositionsAndCandidates) {
+  std::vector<TimelineEvent> events;
+  std::string error;
+  ASSERT_FALSE(parseInputTimeline("1 compose かな\n2 candidates 1 かな 仮名 カナ\n3 compose\n4 text 仮名\n5 candidates 0\n",
+                                  events, error))
+      << error;
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].kind, Kind::Compose);
+  EXPECT_EQ(events[0].texts, std::vector<std::string>{"かな"});
+  EXPECT_EQ(events[1].kind, Kind::Candidates);
+  EXPECT_EQ(events[1].code, 1);
+  EXPECT_EQ(events[1].texts, (std::vector<std::string>{"かな", "仮名", "カナ"}));
+  // No text: the composition ends; no entries: the list closes.
+  EXPECT_TRUE(events[2].texts.empty());
+  EXPECT_EQ(events[3].kind, Kind::Text);
+  EXPECT_EQ(events[3].texts, std::vector<std::string>{"仮名"});
+  EXPECT_TRUE(events[4].texts.empty());
+}
+
 TEST(InputTimeline, ErrorsNameTheLine) {
   struct Case {
     const char* text;
@@ -53,6 +72,11 @@ TEST(InputTimeline, ErrorsNameTheLine) {
                         Case{"5 mouse 1", "1: 'mouse' takes 2 arguments"},
                         Case{"5 wheel left", "1: expected 'up' or 'down'"},
                         Case{"5 jump", "1: unknown event 'jump'"},
+                        Case{"5 text", "1: 'text' takes 1 argument"},
+                        Case{"5 text a b", "1: 'text' takes 1 argument"},
+                        Case{"5 compose a b", "1: 'compose' takes 1 argument"},
+                        Case{"5 candidates", "1: 'candidates' takes the selected entry's number"},
+                        Case{"5 candidates x a", "1: 'x' is not a number from 0 to 1000"},
                         Case{"5", "1: an event is missing"}}) {
     std::vector<TimelineEvent> events;
     std::string error;

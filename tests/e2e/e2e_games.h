@@ -45,6 +45,8 @@ inline const std::vector<E2eGame>& e2eGames() {
       // past the newest page.
       {"backlog", "games/fixtures/backlog", "games/fixtures/backlog/walk.txt", 400,
        {100, 130, 160, 180, 200, 250, 320}, true},
+      {"settings", "games/fixtures/settings", "games/fixtures/settings/walk.txt", 400, {16, 36, 120, 177, 245, 295},
+       true},
   };
   return games;
 }

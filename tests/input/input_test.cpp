@@ -81,4 +81,29 @@ TEST_F(InputTest, CodesOutsideTheTableAnswerFalse) {
   }
 }
 
+TEST_F(InputTest, ATakenKeyboardAnswersNothingAndLetsGoWithoutAFreshPress) {
+  input().setKeyboardTaken(true);
+  platform::injectMouseMove(320, 240);
+  press('A', 100);
+  press(platform::VK_LBUTTON, 116);
+  EXPECT_FALSE(input().isDown('A'));
+  EXPECT_FALSE(input().isDownEdge('A'));
+  // The mouse still counts (a slider beside a field).
+  EXPECT_TRUE(input().isDown(platform::VK_LBUTTON));
+  // The key that ended the input is down when the field lets go, before
+  // the next poll: it counts as held, not as pressed.
+  platform::injectKey(platform::VK_RETURN, true);
+  drain();
+  input().setKeyboardTaken(false);
+  poll(132);
+  EXPECT_TRUE(input().isDown(platform::VK_RETURN));
+  EXPECT_FALSE(input().isDownEdge(platform::VK_RETURN));
+  EXPECT_FALSE(input().isDownEdge('A'));
+  EXPECT_FALSE(input().isDownEdge(platform::VK_LBUTTON));
+  release(platform::VK_RETURN, 148);
+  EXPECT_TRUE(input().isUpEdge(platform::VK_RETURN));
+  press(platform::VK_RETURN, 164);
+  EXPECT_TRUE(input().isDownEdge(platform::VK_RETURN));
+}
+
 }  // namespace

@@ -42,3 +42,17 @@ inline bool isNearColour(const DecodedPng& image, int x, int y, uint32_t rgb) {
   }
   return true;
 }
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) within a distance of 40 of
+// the colour 0xRRGGBB: text and shapes, smoothed edges aside.
+inline int pixelsNear(const DecodedPng& image, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = image.pixel(x, y);
+      const int dr = p[0] - int(rgb >> 16 & 255), dg = p[1] - int(rgb >> 8 & 255), db = p[2] - int(rgb & 255);
+      if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
+    }
+  }
+  return n;
+}

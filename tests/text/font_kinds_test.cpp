@@ -125,6 +125,8 @@ TEST(SystemFontKind, WindowsNamesAndFamiliesFindTheInstalledFaces) {
   EXPECT_EQ(font.ascent(), reference.ascent());
   EXPECT_GT(font.underlineSize(), 0);
   EXPECT_GT(font.underlineRow(), font.strikeoutRow());
+  // Inside the glyph's cell, where it can be painted.
+  EXPECT_LE(font.underlineRow() + font.underlineSize(), 24);
   EXPECT_LT(font.strikeoutRow(), font.ascent());
   // Blanks: the space and the full-width space in both encodings.
   ASSERT_FALSE(font.glyph(32, glyph));

@@ -21,16 +21,7 @@ struct Play {
 
   // Pixels in the rectangle whose colour is near rgb.
   int count(int frame, int x0, int y0, int x1, int y1, uint32_t rgb) const {
-    const DecodedPng& shot = shots.at(frame);
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const uint8_t* p = shot.pixel(x, y);
-        const int dr = p[0] - int(rgb >> 16 & 255), dg = p[1] - int(rgb >> 8 & 255), db = p[2] - int(rgb & 255);
-        if (dr * dr + dg * dg + db * db < 40 * 40) ++n;
-      }
-    }
-    return n;
+    return pixelsNear(shots.at(frame), x0, y0, x1, y1, rgb);
   }
 };
 
