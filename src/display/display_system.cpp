@@ -12,7 +12,9 @@
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
 #include "render/gdi_renderer.h"
+#include "render/memory_surface.h"
 #include "render/pixel_format.h"
+#include "render/stretch_copy.h"
 #include "storage/game_text.h"
 
 namespace {
@@ -171,4 +173,43 @@ void CDisplaySystem::resize() {
   settled_ = false;
   if (renderer_->initialize(window_)) return;
   fitToWindow();
+}
+
+void CDisplaySystem::takeScreenshot() {
+  if (!screenCapture_) screenCapture_ = std::make_shared<CSurface>();
+  renderer_->capture(*screenCapture_);
+}
+
+const ISurface& CDisplaySystem::getScreenCapture() const {
+  static const CSurface kNone;
+  if (screenCapture_) return *screenCapture_;
+  return kNone;
+}
+
+std::shared_ptr<ISurface> CDisplaySystem::makeThumbnail(int width, int height, std::string* problem) const {
+  const ISurface& capture = getScreenCapture();
+  if (capture.getWidth() <= 0 || capture.getHeight() <= 0) return nullptr;
+  auto thumbnail = std::make_shared<CSurface>();
+  if (thumbnail->create(width, height, kPixelFormatOpaque, 0)) {
+    if (problem) *problem = CSurface::sizeProblem(width, height, kPixelFormatOpaque);
+    return nullptr;
+  }
+  thumbnail->clear();
+  // The scene's area of the capture; with cropping it reaches beyond the
+  // capture, and the stretch copy reads only the part on it.
+  const CStretchSource scene{fit_.offsetX, fit_.offsetY, static_cast<float>(capture.getWidth()) - 2 * fit_.offsetX,
+                             static_cast<float>(capture.getHeight()) - 2 * fit_.offsetY};
+  stretchCopy(capture, scene, 0, 0, width, height, *thumbnail);
+  return thumbnail;
+}
+
+bool CDisplaySystem::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
+  CSurface frame;
+  renderer_->capture(frame);
+  width = frame.getWidth();
+  height = frame.getHeight();
+  if (width <= 0 || height <= 0 || !frame.getRow(0)) return true;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::memcpy(pixels.data(), frame.getRow(0), pixels.size() * 4);
+  return false;
 }

@@ -99,6 +99,20 @@ class CDisplaySystem {
   ILayer& getBar(int index) const { return *bars_[index]; }
   const std::shared_ptr<ISurface>& getSidePicture() const { return sidePicture_; }
 
+  // Keeps the whole frame as the renderer shows it (bars included, format
+  // 1, the window's client size) until the next call: what a save screen
+  // shows later.
+  void takeScreenshot();
+  // The capture kept; 0 x 0 before the first takeScreenshot.
+  const ISurface& getScreenCapture() const;
+  // A width x height picture (format 1) of the captured scene, the bars cut
+  // off, scaled by the stretch copy; null before any capture, and when no
+  // picture of that size can be made (the reason in *problem when given).
+  std::shared_ptr<ISurface> makeThumbnail(int width, int height, std::string* problem = nullptr) const;
+  // The frame as the renderer shows it now, packed (pitch = width * 4):
+  // what a snapshot of a frame saves. True when there is none.
+  [[nodiscard]] bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
+
  private:
   void fitToWindow();
   void tileSidePicture();
@@ -116,6 +130,7 @@ class CDisplaySystem {
   std::shared_ptr<ILayer> bars_[2];
   std::shared_ptr<ISurface> barSurface_;
   std::shared_ptr<ISurface> sidePicture_;
+  std::shared_ptr<ISurface> screenCapture_;
   int sceneWidth_ = 0;
   int sceneHeight_ = 0;
   bool crop_ = false;

@@ -83,7 +83,7 @@ bool initialiseDisplay(const DisplayOptions& options) {
   if (gOffscreen) setHeadless(true);
   // GL drawn by the CPU costs more than copying frames to the window's
   // own surface, so only a GPU earns a GL window.
-  gGlWanted = !options.softwareOnly && detail::gpuFound();
+  gGlWanted = !options.softwareOnly && (options.glAsked || detail::gpuFound());
   gInitialised = true;
   return false;
 }
