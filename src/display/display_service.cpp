@@ -14,6 +14,8 @@ void CDisplayService::resize() { display_->resize(); }
 
 bool CDisplayService::usesSoftwareRenderer() const { return display_->usesSoftwareRenderer(); }
 
+std::string CDisplayService::rendererChoice() const { return display_->rendererChoice(); }
+
 bool CDisplayService::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
   return display_->captureFrame(pixels, width, height);
 }

@@ -11,7 +11,9 @@
 #include "scene/display_changes.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
+#include "platform/window.h"
 #include "render/gdi_renderer.h"
+#include "render/gl_renderer.h"
 #include "render/memory_surface.h"
 #include "render/pixel_format.h"
 #include "render/stretch_copy.h"
@@ -30,6 +32,7 @@ CDisplaySystem::CSettings CDisplaySystem::settingsFromConfiguration() {
   settings.sidePicture = store.getString("ini.SidePicture");
   settings.forceSoftware =
       store.getBool("ini.ForceSoftwareRender") || store.getMap("ApplicationArguments").count("fsr") != 0;
+  settings.renderer = store.getString("RendererRequest");
   return settings;
 }
 
@@ -37,13 +40,46 @@ CDisplaySystem::CDisplaySystem(platform::CPlatformWindow& window, CInput* input)
 
 CDisplaySystem::~CDisplaySystem() = default;
 
-bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
-  // The software compositor is the only renderer so far, so forceSoftware
-  // changes nothing yet.
+bool CDisplaySystem::chooseRenderer(const CSettings& settings) {
+  std::string why;
+  if (settings.renderer == "software") {
+    why = "asked for with --renderer software";
+  } else if (settings.forceSoftware) {
+    why = "FORCE_SOFTWARE_RENDER or -fsr";
+  } else if (!platform::windowsMadeForGl()) {
+    why = platform::gpuPresent() ? "the window has no GL" : "no GPU device found";
+  } else {
+    auto gl = std::make_shared<CGlRenderer>(input_);
+    if (gl->initialize(window_)) {
+      why = "GL cannot start: " + gl->why();
+      startProblem_ = gameText(kGlFailedMessage) + gl->why();
+    } else if (gl->deviceIsSoftware() && settings.renderer != "gl") {
+      // GL that the CPU draws costs more than the software renderer.
+      why = "GL renders in software (" + gl->deviceName() + ")";
+    } else {
+      rendererChoice_ = "gl on " + gl->deviceName() + ": " +
+                        (settings.renderer == "gl" ? "asked for with --renderer gl" : "GL runs on a GPU");
+      renderer_ = gl;
+      CDynamicVariables::instance().setBool("OpenGLES2Capable", true);
+      return false;
+    }
+  }
   auto software = std::make_shared<CGdiRenderer>(input_);
   if (software->initialize(window_)) return true;
   renderer_ = software;
   softwareRenderer_ = true;
+  rendererChoice_ = "software: " + why;
+  return false;
+}
+
+void CDisplaySystem::setProblemLog(TProblemLog log) {
+  problemLog_ = std::move(log);
+  if (problemLog_ && !startProblem_.empty()) problemLog_(startProblem_);
+  startProblem_.clear();
+}
+
+bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
+  if (chooseRenderer(settings)) return true;
 
   sceneWidth_ = settings.sceneWidth > 0 ? settings.sceneWidth : renderer_->getWidth();
   sceneHeight_ = settings.sceneHeight > 0 ? settings.sceneHeight : renderer_->getHeight();

@@ -33,13 +33,16 @@ class CDisplaySystem {
     int sceneHeight = 0;  // 0: the window's client height
     bool crop = false;    // fill the window, cutting the overflow, instead of bars
     std::string sidePicture;  // tiled over the bars; empty: plain black bars
-    bool forceSoftware = false;
+    bool forceSoftware = false;  // FORCE_SOFTWARE_RENDER or -fsr
+    // The renderer the command line asks for: "gl", "software" or empty
+    // (the GL renderer where GL runs on a GPU, else the software one).
+    std::string renderer;
   };
   // Reads a picture file into a surface; null when it cannot.
   using TImageLoader = std::function<std::shared_ptr<ISurface>(const std::string& file)>;
 
   // From ini.Width, ini.Height, ini.SideCut, ini.SidePicture,
-  // ini.ForceSoftwareRender and the "fsr" argument.
+  // ini.ForceSoftwareRender, the "fsr" argument and RendererRequest.
   static CSettings settingsFromConfiguration();
 
   // input: handed to the image layers (may be null); the fit's pointer
@@ -65,7 +68,9 @@ class CDisplaySystem {
   // shown again) and the next frame tries afresh.
   void render();
   using TProblemLog = std::function<void(const std::string& text)>;
-  void setProblemLog(TProblemLog log) { problemLog_ = std::move(log); }
+  // A problem met before the log was set (GL that could not start) is
+  // said to it at once.
+  void setProblemLog(TProblemLog log);
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
   void resize();
@@ -91,6 +96,9 @@ class CDisplaySystem {
   }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
+  // Which renderer draws and why ("gl on llvmpipe ...: asked for with
+  // --renderer gl").
+  const std::string& rendererChoice() const { return rendererChoice_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
   CVelmoraLayer& getRoot() const { return *root_; }
   int getSceneWidth() const { return sceneWidth_; }
@@ -114,6 +122,8 @@ class CDisplaySystem {
   [[nodiscard]] bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
  private:
+  // The one place that chooses the renderer; true when none can be made.
+  bool chooseRenderer(const CSettings& settings);
   void fitToWindow();
   void tileSidePicture();
   // Composes and presents; the rest of render().
@@ -123,6 +133,8 @@ class CDisplaySystem {
   CInput* input_;
   std::shared_ptr<IGraphicsRenderer> renderer_;
   bool softwareRenderer_ = false;
+  std::string rendererChoice_;
+  std::string startProblem_;
   std::shared_ptr<CVelmoraLayer> root_;
   // Scene to window (M1); the bars are drawn under the identity (M0).
   CScreenFit fit_;

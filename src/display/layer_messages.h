@@ -16,3 +16,5 @@ inline constexpr const char* kFrameOutOfMemoryMessage = "メモリが足りな�
 inline constexpr const char* kScreenshotParameterMessage = "不正なパラメータです。";
 // savess at a size no picture can have; the reason follows.
 inline constexpr const char* kScreenshotSizeMessage = "この大きさのスクリーンショットは作れません: ";
+// GL could not start; the software renderer draws. The reason follows.
+inline constexpr const char* kGlFailedMessage = "GL を使えないため、ソフトウェアで描画します: ";

@@ -43,6 +43,9 @@ bool gpuFound() {
 }
 }  // namespace detail
 
+bool windowsMadeForGl() { return detail::glWindowsWanted(); }
+bool gpuPresent() { return detail::gpuFound(); }
+
 bool initialiseDisplay(const DisplayOptions& options) {
   if (gInitialised) return false;
   gError.clear();

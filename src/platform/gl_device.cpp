@@ -6,6 +6,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -66,10 +67,21 @@ void main() {
     vec3 d = abs(t.rgb * 255.0 - key);
     a = (d.r < 0.5 && d.g < 0.5 && d.b < 0.5) ? 0.0 : 1.0;
   }
-  if (useMask > 0.5) a *= texture2D(mask, vMask).r;
+  if (useMask > 0.5) {
+    // A mask scales the alpha byte by (value + 1) / 256, truncated.
+    float m = floor(texture2D(mask, vMask).r * 255.0 + 0.5);
+    a = floor(floor(a * 255.0 + 0.5) * (m + 1.0) / 256.0) / 255.0;
+  }
   a *= opacity;
   vec3 c = t.rgb;
-  if (shade > 1.5) {
+  if (shade > 2.5) {
+    float o = floor(opacity * 255.0 + 0.5);
+    float s = floor(a / opacity * 255.0 + 0.5);
+    vec3 bytes = floor(t.rgb * 255.0 + 0.5);
+    if (o < 255.0) bytes = floor(o * bytes / 256.0);
+    if (opaque < 0.5) bytes = floor(bytes * s / 256.0);
+    c = bytes / 255.0;
+  } else if (shade > 1.5) {
     c *= a;
   } else if (shade > 0.5) {
     c = mix(vec3(1.0), c, a);
@@ -96,7 +108,8 @@ void main() {
   X(glUseProgram) X(glGetUniformLocation)                  \
   X(glUniform1i) X(glUniform1f) X(glUniform2f)   \
   X(glUniform3f) X(glVertexAttribPointer)                  \
-  X(glEnableVertexAttribArray) X(glBindBuffer)
+  X(glEnableVertexAttribArray) X(glBindBuffer) \
+  X(glScissor)
 
 // Framebuffer objects: core in GL 3.0 and ES 2.0, an extension before.
 #define VELMORA_GL_FRAMEBUFFER_FUNCTIONS(X)                                                    \
@@ -237,11 +250,19 @@ struct CGlDevice::Impl {
     gl.glUniform3f(uniform.key, static_cast<float>(quad.key & 0xFF), static_cast<float>((quad.key >> 8) & 0xFF),
                    static_cast<float>((quad.key >> 16) & 0xFF));
     gl.glUniform1f(uniform.opacity, quad.opacity);
-    gl.glUniform1f(uniform.shade, quad.shade == GlShade::TowardsBlack ? 2.0f : quad.shade == GlShade::TowardsWhite ? 1.0f : 0.0f);
+    const float shades[] = {0.0f, 1.0f, 2.0f, 3.0f};
+    gl.glUniform1f(uniform.shade, shades[static_cast<int>(quad.shade)]);
+    if (quad.scissor) {
+      gl.glEnable(GL_SCISSOR_TEST);
+      gl.glScissor(quad.left, quad.top, std::max(quad.right - quad.left, 0), std::max(quad.bottom - quad.top, 0));
+    } else {
+      gl.glDisable(GL_SCISSOR_TEST);
+    }
     switch (quad.blend) {
       case GlBlend::Off: gl.glDisable(GL_BLEND); break;
       case GlBlend::Normal: gl.glEnable(GL_BLEND); gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
       case GlBlend::Add: gl.glEnable(GL_BLEND); gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+      case GlBlend::Sum: gl.glEnable(GL_BLEND); gl.glBlendFunc(GL_ONE, GL_ONE); break;
       case GlBlend::Multiply: gl.glEnable(GL_BLEND); gl.glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
       case GlBlend::Screen: gl.glEnable(GL_BLEND); gl.glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE); break;
     }

@@ -28,11 +28,14 @@ enum class GlBlend {
   Off,       // the source replaces the target
   Normal,    // source alpha, 1 - source alpha
   Add,       // source alpha, one
+  Sum,       // one, one
   Multiply,  // zero, source colour
   Screen,    // 1 - destination colour, one
 };
 // What the colour becomes by the alpha before blending.
-enum class GlShade { None, TowardsWhite, TowardsBlack };
+// Or, for a sum: the colour scaled by the opacity and alpha in whole bytes,
+// each product truncated (a * S >> 8, then * alpha >> 8).
+enum class GlShade { None, TowardsWhite, TowardsBlack, TruncatedSum };
 
 struct GlQuad {
   // Corners in target pixels (y grows downwards), in the order (0, 0),
@@ -53,6 +56,13 @@ struct GlQuad {
   float opacity = 1.0f;    // 0-1, multiplies the alpha
   GlShade shade = GlShade::None;
   GlBlend blend = GlBlend::Normal;
+  // Only the pixels of [left, right) x [top, bottom) of the target are
+  // drawn when set.
+  bool scissor = false;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 };
 
 class CGlDevice {

@@ -59,6 +59,11 @@ std::string displayError();
 // empty while the display is not initialised.
 std::string videoDriver();
 
+// Whether windows are made for GL (a GPU was found, or GL was asked for,
+// and software rendering was not), and whether a GPU device exists.
+bool windowsMadeForGl();
+bool gpuPresent();
+
 // The desktop the window lives on. Tests may pin it.
 Size desktopSize();
 void setDesktopSizeOverride(Size size);  // {0,0} removes the override
