@@ -72,11 +72,6 @@ bool CDisplaySystem::chooseRenderer(const CSettings& settings) {
   return false;
 }
 
-void CDisplaySystem::setProblemLog(TProblemLog log) {
-  problemLog_ = std::move(log);
-  if (problemLog_ && !startProblem_.empty()) problemLog_(startProblem_);
-  startProblem_.clear();
-}
 
 bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
   if (chooseRenderer(settings)) return true;
@@ -167,6 +162,10 @@ void CDisplaySystem::removeOverlay(const std::shared_ptr<IDisplayObject>& object
 }
 
 void CDisplaySystem::render() {
+  if (problemLog_ && !startProblem_.empty()) {
+    problemLog_(startProblem_);
+    startProblem_.clear();
+  }
   // Nothing the tree shows changed, no transition runs and the last two
   // frames were equal: composing again would give the same picture.
   const uint64_t changes = display_changes::count();

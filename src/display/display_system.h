@@ -68,9 +68,9 @@ class CDisplaySystem {
   // shown again) and the next frame tries afresh.
   void render();
   using TProblemLog = std::function<void(const std::string& text)>;
-  // A problem met before the log was set (GL that could not start) is
-  // said to it at once.
-  void setProblemLog(TProblemLog log);
+  // A problem met while the display was made (GL that could not start) is
+  // said to it at the first frame.
+  void setProblemLog(TProblemLog log) { problemLog_ = std::move(log); }
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
   void resize();

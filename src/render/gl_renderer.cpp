@@ -90,7 +90,11 @@ void CGlRenderer::noteDraw(const void* data, size_t size) {
   for (size_t i = 0; i < size; ++i) frameSignature_ = (frameSignature_ ^ bytes[i]) * 1099511628211ull;
 }
 
-void CGlRenderer::showScene() { device_.present(sceneTexture_, width_, height_); }
+void CGlRenderer::showScene() {
+  device_.present(sceneTexture_, width_, height_);
+  // Showing drew into the window.
+  bound_ = 0;
+}
 
 bool CGlRenderer::present() {
   setTarget(nullptr);
@@ -98,6 +102,7 @@ bool CGlRenderer::present() {
   shownSignature_ = frameSignature_;
   frameSignature_ = kSignatureStart;
   if (same) return false;
+  ++framesShown_;
   showScene();
   shown_ = true;
   return true;
@@ -114,10 +119,16 @@ void CGlRenderer::setTarget(ISurface* surface) {
   if (surface == &frame_) surface = nullptr;
   if (surface == target_) return;
   if (target_ && drewOnDevice_) {
-    // The texture is the picture now; the memory copy is not read again
-    // until the pixels are written there.
-    if (auto* memory = dynamic_cast<CSurface*>(target_))
-      if (auto* texture = static_cast<CTexture*>(memory->deviceCopy().get())) texture->shows = memory->getChangeCount();
+    // What was drawn on the device comes back into the surface's memory,
+    // where the engine may read or change it (a transition makes its
+    // captured page opaque); the texture and the memory agree again.
+    auto* memory = dynamic_cast<CSurface*>(target_);
+    auto* texture = memory ? static_cast<CTexture*>(memory->deviceCopy().get()) : nullptr;
+    if (texture && memory->getBytesPerPixel() == 4 && memory->getRow(0)) {
+      if (bound_ != texture->target) device_.bindTarget(texture->target, texture->width, texture->height);
+      device_.readPixels(texture->width, texture->height, reinterpret_cast<uint32_t*>(memory->getRow(0)));
+      texture->shows = memory->getChangeCount();
+    }
   }
   target_ = surface;
   drewOnDevice_ = false;
@@ -173,10 +184,9 @@ CGlRenderer::CTexture* CGlRenderer::textureOf(const ISurface& surface, bool forT
   if (forTarget && !texture->target) texture->target = device_.createTarget(texture->texture);
   if (!texture->filled || texture->shows != surface.getChangeCount()) {
     device_.upload(texture->texture, surface.getRow(0), width, height, surface.getPitch(), texels);
+    ++uploads_;
     texture->shows = surface.getChangeCount();
     texture->filled = true;
-    // The texture unit changed under the bound target's drawing: nothing
-    // to redo, binding targets and textures are apart.
   }
   return texture;
 }

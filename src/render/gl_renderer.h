@@ -50,6 +50,10 @@ class CGlRenderer : public IGraphicsRenderer, public std::enable_shared_from_thi
   std::shared_ptr<ILayer> createLayer() override;
   std::shared_ptr<ISurface> createSurface() override;
 
+  // Frames shown in the window, and pictures uploaded to textures, so far.
+  uint64_t framesShown() const { return framesShown_; }
+  uint64_t uploads() const { return uploads_; }
+
  private:
   struct CTexture;
   // The surface's texture, brought up to date with its pixels; null when
@@ -86,4 +90,6 @@ class CGlRenderer : public IGraphicsRenderer, public std::enable_shared_from_thi
   uint64_t shownSignature_ = 0;
   bool shown_ = false;
   std::set<std::pair<int, int>> refusedSizes_;
+  uint64_t framesShown_ = 0;
+  uint64_t uploads_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/engine_builder.h"
 #include "app/entry.h"
@@ -244,6 +245,61 @@ TEST(RendererParity, EveryLayerModeMaskAndClipMatchesTheSoftwarePicture) {
               difference.elsewhereMean);
   RecordProperty("largest_difference_elsewhere", difference.elsewhere);
   EXPECT_LT(difference.elsewhereMean, 4.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture games' own snapshots through both renderers: a moved box, a
+// cross-fade, a rule wipe and pages of text are drawn unturned and
+// unscaled; the box turning and stretching is reported only.
+TEST(RendererParity, TransitionsAndTextPagesMatchTheSoftwarePicture) {
+  if (!glUsable()) GTEST_SKIP() << "no GL here";
+  struct Shot {
+    int frame;
+    bool exact;
+  };
+  struct Game {
+    const char* folder;
+    int frames;
+    const char* input;
+    std::vector<Shot> shots;
+  };
+  const Game games[] = {
+      {"games/fixtures/animation", 150, "", {{20, true}, {40, false}, {100, true}, {140, true}}},
+      {"games/fixtures/text_en", 200, "60 click 100 100\n", {{55, true}, {190, true}}},
+  };
+  for (const Game& game : games) {
+    TempFolder out;
+    if (*game.input) out.write("input.txt", game.input);
+    for (const char* renderer : {"software", "gl"}) {
+      std::string own;
+      for (const Shot& shot : game.shots)
+        own += "--snapshot " + std::to_string(shot.frame) + ":" + out.str() + "/" + renderer +
+               std::to_string(shot.frame) + ".png ";
+      const VelmoraRun run = runVelmora("--headless --fixed-step --renderer " + std::string(renderer) + " --frames " +
+                                        std::to_string(game.frames) + " " +
+                                        (*game.input ? "--input " + out.str() + "/input.txt " : std::string()) + own +
+                                        std::string(VELMORA_SOURCE_DIR) + "/" + game.folder);
+      ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const Shot& shot : game.shots) {
+      SCOPED_TRACE(std::string(game.folder) + " frame " + std::to_string(shot.frame));
+      const DecodedPng software = decodePng(out.path() / ("software" + std::to_string(shot.frame) + ".png"));
+      const DecodedPng gl = decodePng(out.path() / ("gl" + std::to_string(shot.frame) + ".png"));
+      ASSERT_FALSE(software.failed);
+      ASSERT_FALSE(gl.failed);
+      const CDifference difference = compare(software, gl, [&](int, int) { return shot.exact; });
+      if (shot.exact) {
+        EXPECT_LE(difference.exact, 2) << "at " << difference.worstX << "," << difference.worstY;
+      } else {
+        std::printf("%s frame %d: largest difference %d, mean %.2f\n", game.folder, shot.frame, difference.elsewhere,
+                    difference.elsewhereMean);
+        EXPECT_LT(difference.elsewhereMean, 4.0);
+      }
+    }
+  }
 }
 
 }  // namespace

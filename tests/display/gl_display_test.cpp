@@ -1,0 +1,132 @@
+// The display system on the GL renderer (Mesa's software GL on the
+// off-screen driver): the frames it shows, the textures it uploads, and
+// the way back to the software renderer when GL cannot start.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "display/display_system.h"
+#include "input/input.h"
+#include "platform/environment_guard.h"
+#include "platform/window.h"
+#include "render/gl_renderer.h"
+#include "render/image_layer.h"
+#include "render/memory_surface.h"
+#include "support/colour_layer.h"
+#include "support/png_decode.h"
+#include "support/run_velmora.h"
+
+namespace {
+
+class GlDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_FALSE(platform::initialiseDisplay({true, false, true}));
+    ASSERT_FALSE(window_.create(platform::CW_CENTRED, platform::CW_CENTRED, 16, 8, platform::WS_FIXEDWINDOW, "Test"));
+    CInput::instance().setPointerScale(1.0f);
+  }
+  void TearDown() override {
+    window_.destroy();
+    platform::shutdownDisplay();
+  }
+
+  // A display on the GL renderer, or null (the test is skipped) where GL
+  // does not start.
+  CGlRenderer* makeDisplay(CDisplaySystem& display) {
+    CDisplaySystem::CSettings settings;
+    settings.renderer = "gl";
+    EXPECT_FALSE(display.create(settings, {}));
+    return dynamic_cast<CGlRenderer*>(display.getRenderer().get());
+  }
+
+  static uint32_t captured(CDisplaySystem& display, int x, int y) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_FALSE(display.captureFrame(pixels, width, height));
+    return pixels.at(static_cast<size_t>(y * width + x)) & 0xFFFFFF;
+  }
+
+  platform::CPlatformWindow window_;
+};
+
+TEST_F(GlDisplayTest, AStillPictureIsDrawnAndShownOnceAndAChangeShowsNext) {
+  CDisplaySystem display(window_, nullptr);
+  CGlRenderer* gl = makeDisplay(display);
+  if (!gl) GTEST_SKIP() << "no GL here: " << display.rendererChoice();
+  EXPECT_FALSE(display.usesSoftwareRenderer());
+  EXPECT_NE(display.rendererChoice().find("asked for with --renderer gl"), std::string::npos);
+  auto back = addColourLayer(display, "back", 0, 0, 16, 8, 1, 0x00406080);
+  auto dot = addColourLayer(display, "dot", 3, 2, 2, 2, 2, 0xFFFF0000);
+  for (int i = 0; i < 10; ++i) display.render();
+  // The first frame is shown; the second draws the same and is not; after
+  // it nothing is drawn at all.
+  EXPECT_EQ(gl->framesShown(), 1u);
+  EXPECT_EQ(gl->uploads(), 2u);
+  EXPECT_EQ(captured(display, 0, 0), 0x406080u);
+  EXPECT_EQ(captured(display, 4, 3), 0xFF0000u);
+
+  // New pixels in a picture: uploaded once, shown in the next frame.
+  dot->getImage()->fill(0xFF00FF00);
+  back->setX(1);
+  for (int i = 0; i < 5; ++i) display.render();
+  EXPECT_EQ(gl->framesShown(), 2u);
+  EXPECT_EQ(gl->uploads(), 3u);
+  EXPECT_EQ(captured(display, 4, 3), 0x00FF00u);
+  EXPECT_EQ(captured(display, 0, 0), 0u);  // the back moved off the first column
+  EXPECT_EQ(captured(display, 1, 0), 0x406080u);
+}
+
+TEST_F(GlDisplayTest, ClicksHitTheLayerWhicheverRendererDrawsIt) {
+  CDisplaySystem display(window_, nullptr);
+  if (!makeDisplay(display)) GTEST_SKIP() << "no GL here";
+  auto layer = addColourLayer(display, "button", 4, 2, 4, 4, 2, 0xFF112233);
+  auto* image = dynamic_cast<CLayer*>(layer.get());
+  ASSERT_NE(image, nullptr);
+  display.update();
+  display.render();
+  EXPECT_TRUE(image->hitTestAt(CPoint(5, 3)));
+  EXPECT_FALSE(image->hitTestAt(CPoint(9, 3)));
+}
+
+TEST(GlFallback, AGlThatCannotStartIsSaidOnceAndTheSoftwareRendererDraws) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=16\nHEIGHT=8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("main.iet", "[lyc id=bg color=406080 width=16 height=8][flip][stop]\n");
+  const std::string shot = game.str() + "/shot.png";
+  // The dummy driver makes no GL windows.
+  const VelmoraRun run = runProgram("SDL_VIDEODRIVER=dummy " + std::string(VELMORA_BINARY_DIR) + "/bin/velmora",
+                                    "--headless --verbose --renderer gl --frames 3 --snapshot 2:" + shot + " " + game.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.count("GL を使えないため、ソフトウェアで描画します: "), 1u) << run.err;
+  EXPECT_TRUE(run.logged("velmora: renderer software: GL cannot start: ")) << run.err;
+  const DecodedPng image = decodePng(shot);
+  ASSERT_FALSE(image.failed);
+  EXPECT_EQ(image.pixel(15, 7)[0], 0x40);
+  EXPECT_EQ(image.pixel(15, 7)[2], 0x80);
+}
+
+TEST(RendererChoice, SaidWithVerboseForEachWayOfAsking) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=16\nHEIGHT=8\n");
+  game.write("main.iet", "[stop]\n");
+  struct Case {
+    std::string arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"--renderer software", "renderer software: asked for with --renderer software"},
+      {"--renderer gl " + game.str() + " -fsr", "renderer software: FORCE_SOFTWARE_RENDER or -fsr"},
+      {"--renderer vulkan", "option --renderer: 'vulkan' is neither gl nor software"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const bool withFolder = c.arguments.find(game.str()) != std::string::npos;
+    const VelmoraRun run =
+        runVelmora("--headless --verbose --frames 1 " + c.arguments + (withFolder ? "" : " " + game.str()));
+    EXPECT_TRUE(run.logged(c.said)) << run.err;
+  }
+}
+
+}  // namespace
