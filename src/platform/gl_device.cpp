@@ -109,7 +109,7 @@ void main() {
   X(glUniform1i) X(glUniform1f) X(glUniform2f)   \
   X(glUniform3f) X(glVertexAttribPointer)                  \
   X(glEnableVertexAttribArray) X(glBindBuffer) \
-  X(glScissor)
+  X(glScissor) X(glFinish)
 
 // Framebuffer objects: core in GL 3.0 and ES 2.0, an extension before.
 #define VELMORA_GL_FRAMEBUFFER_FUNCTIONS(X)                                                    \
@@ -470,6 +470,10 @@ void CGlDevice::present(unsigned texture, int width, int height) {
   quad.blend = GlBlend::Off;
   impl_->draw(quad, true);
   SDL_GL_SwapWindow(impl_->window);
+}
+
+void CGlDevice::finish() {
+  if (impl_) impl_->gl.glFinish();
 }
 
 void CGlDevice::setSwapInterval(int interval) {

@@ -105,6 +105,8 @@ class CGlDevice {
   void present(unsigned texture, int width, int height);
   // Ignored where the driver refuses it.
   void setSwapInterval(int interval);
+  // Waits until everything asked of the device is drawn (for measuring).
+  void finish();
 
  private:
   struct Impl;

@@ -53,6 +53,8 @@ class CGlRenderer : public IGraphicsRenderer, public std::enable_shared_from_thi
   // Frames shown in the window, and pictures uploaded to textures, so far.
   uint64_t framesShown() const { return framesShown_; }
   uint64_t uploads() const { return uploads_; }
+  // Waits until the device has drawn what it was asked to (for measuring).
+  void finish() { device_.finish(); }
 
  private:
   struct CTexture;
