@@ -130,3 +130,55 @@ TEST(RendererChoice, SaidWithVerboseForEachWayOfAsking) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game of the desktop's size (WIDTH=0, HEIGHT=0) starts on GL, and
+// s.opengles2capable says so to the script, which draws a red square then.
+// The software renderer cannot show a window other than the asked size.
+TEST(GlStart, ADesktopSizedGameStartsOnGlAndTheScriptKnows) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=0\nHEIGHT=0\n");
+  game.write("main.iet",
+             "[if estimate=$s.opengles2capable][lyc id=ok color=FF0000 width=8 height=8][flip][endif][stop]\n");
+  const std::string shot = game.str() + "/shot.png";
+  const VelmoraRun run =
+      runVelmora("--headless --verbose --fixed-step --frames 4 --renderer gl --snapshot 3:" + shot + " " + game.str());
+  if (!run.logged("renderer gl on")) GTEST_SKIP() << "no GL here: " << run.err;
+  ASSERT_EQ(run.status, 0) << run.err;
+  const DecodedPng image = decodePng(shot);
+  ASSERT_FALSE(image.failed);
+  EXPECT_GT(image.width, 16);
+  EXPECT_TRUE(run.logged("client area " + std::to_string(image.width) + "x" + std::to_string(image.height)));
+  EXPECT_EQ(image.pixel(4, 4)[0], 0xFF);
+  EXPECT_EQ(image.pixel(4, 4)[1], 0x00);
+
+  const VelmoraRun software = runVelmora("--headless --fixed-step --frames 4 --renderer software " + game.str());
+  EXPECT_EQ(software.status, 1);
+  EXPECT_TRUE(software.logged("デスクトップ解像度が不足しているため起動できません。")) << software.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlDisplayTest, AResizedWindowGetsAFrameOfItsNewSize) {
+  CDisplaySystem display(window_, nullptr);
+  if (!makeDisplay(display)) GTEST_SKIP() << "no GL here";
+  addColourLayer(display, "back", 0, 0, 16, 8, 1, 0x00406080);
+  display.render();
+  // Twice the width: the 16 x 8 scene is fitted between bars.
+  window_.setPlacement(platform::CW_CENTRED, platform::CW_CENTRED, 32, 8, platform::WS_FIXEDWINDOW);
+  display.resize();
+  display.render();
+  EXPECT_EQ(display.getRenderer()->getWidth(), 32);
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_FALSE(display.captureFrame(pixels, width, height));
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0u);               // the left bar
+  EXPECT_EQ(pixels[8] & 0xFFFFFF, 0x406080u);        // the scene
+  EXPECT_EQ(pixels[31 + 7 * 32] & 0xFFFFFF, 0u);      // the right bar
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/png_decode.h"
 #include "support/run_velmora.h"
@@ -18,7 +19,23 @@ uint32_t rgbAt(const DecodedPng& image, int x, int y) {
   return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-TEST(Screenshots, SavedScaledIntoTheSaveFolderWithBadRequestsSaid) {
+// Whether GL starts here (Mesa's software GL on the off-screen driver).
+bool glStarts() {
+  static const bool starts = [] {
+    TempFolder game;
+    game.write("system.ini", "[WINDOWS]\nWIDTH=16\nHEIGHT=16\n");
+    game.write("main.iet", "[stop]\n");
+    return runVelmora("--headless --verbose --renderer gl --frames 1 " + game.str()).logged("renderer gl on");
+  }();
+  return starts;
+}
+
+class Screenshots : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(EachRenderer, Screenshots, testing::Values("software", "gl"));
+
+TEST_P(Screenshots, SavedScaledIntoTheSaveFolderWithBadRequestsSaid) {
+  if (std::string(GetParam()) == "gl" && !glStarts()) GTEST_SKIP() << "no GL here";
   TempFolder game;
   TempFolder saves;
   game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
@@ -41,7 +58,8 @@ TEST(Screenshots, SavedScaledIntoTheSaveFolderWithBadRequestsSaid) {
              "[stop]\n");
   const VelmoraRun run = runProgram("VELMORA_SAVE_FOLDER=" + saves.str() + " " + std::string(VELMORA_BINARY_DIR) +
                                         "/bin/velmora",
-                                    "--headless --fixed-step --frames 20 " + game.str());
+                                    "--headless --fixed-step --frames 20 --renderer " + std::string(GetParam()) +
+                                        " " + game.str());
   ASSERT_EQ(run.status, 0) << run.err;
 
   // Before any takess there is nothing to save.
