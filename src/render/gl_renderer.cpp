@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "render/image_layer.h"
@@ -19,23 +20,34 @@ bool identityLinear(const CMatrix2D& m) {
 
 }  // namespace
 
-// A surface's texture, kept in the surface (CSurface::deviceCopy).
+// A surface's textures, kept in the surface (CSurface::deviceCopy): one,
+// or for a picture beyond the device's largest texture, tiles of that size
+// in rows from the top left.
 struct CGlRenderer::CTexture {
+  struct CTile {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    unsigned texture = 0;
+  };
   platform::CGlDevice* device = nullptr;
   std::weak_ptr<int> alive;
-  unsigned texture = 0;
+  std::vector<CTile> tiles;
+  // The render target of a texture in one piece.
   unsigned target = 0;
   int width = 0;
   int height = 0;
   int format = 0;
-  // The surface's change count the texture shows.
+  // The surface's change count the textures show.
   uint32_t shows = 0;
   bool filled = false;
 
+  unsigned whole() const { return tiles.size() == 1 ? tiles[0].texture : 0; }
   ~CTexture() {
     if (alive.expired()) return;
     device->deleteTarget(target);
-    device->deleteTexture(texture);
+    for (const CTile& tile : tiles) device->deleteTexture(tile.texture);
   }
 };
 
@@ -124,7 +136,7 @@ void CGlRenderer::setTarget(ISurface* surface) {
     // captured page opaque); the texture and the memory agree again.
     auto* memory = dynamic_cast<CSurface*>(target_);
     auto* texture = memory ? static_cast<CTexture*>(memory->deviceCopy().get()) : nullptr;
-    if (texture && memory->getBytesPerPixel() == 4 && memory->getRow(0)) {
+    if (texture && texture->target && memory->getBytesPerPixel() == 4 && memory->getRow(0)) {
       if (bound_ != texture->target) device_.bindTarget(texture->target, texture->width, texture->height);
       device_.readPixels(texture->width, texture->height, reinterpret_cast<uint32_t*>(memory->getRow(0)));
       texture->shows = memory->getChangeCount();
@@ -169,26 +181,48 @@ CGlRenderer::CTexture* CGlRenderer::textureOf(const ISurface& surface, bool forT
     made->width = width;
     made->height = height;
     made->format = format;
-    made->texture = device_.createTexture(width, height, texels);
-    if (!made->texture) {
-      if (refusedSizes_.insert({width, height}).second) {
-        platform::consoleWrite("velmora: a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                               " pixels is larger than the GPU's largest texture (" +
-                               std::to_string(device_.maxTextureSize()) + "): it is not drawn\n");
+    const int side = std::max(device_.maxTextureSize(), 1);
+    for (int y = 0; y < height; y += side) {
+      for (int x = 0; x < width; x += side) {
+        CTexture::CTile tile{x, y, std::min(side, width - x), std::min(side, height - y), 0};
+        tile.texture = device_.createTexture(tile.width, tile.height, texels);
+        made->tiles.push_back(tile);
+        if (!tile.texture) {
+          if (refusedSizes_.insert({width, height}).second)
+            platform::consoleWrite("velmora: no texture for a picture of " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " pixels: it is not drawn\n");
+          return nullptr;
+        }
       }
-      return nullptr;
+    }
+    if (made->tiles.size() > 1 && refusedSizes_.insert({width, height}).second) {
+      platform::consoleWrite("velmora: a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is larger than the GPU's largest texture (" + std::to_string(side) +
+                             "): drawn in " + std::to_string(made->tiles.size()) + " parts\n");
     }
     memory->deviceCopy() = made;
     texture = made.get();
   }
-  if (forTarget && !texture->target) texture->target = device_.createTarget(texture->texture);
+  if (forTarget && !texture->target && texture->whole()) texture->target = device_.createTarget(texture->whole());
   if (!texture->filled || texture->shows != surface.getChangeCount()) {
-    device_.upload(texture->texture, surface.getRow(0), width, height, surface.getPitch(), texels);
+    const int bytes = surface.getBytesPerPixel();
+    for (const CTexture::CTile& tile : texture->tiles) {
+      device_.upload(tile.texture, surface.getRow(tile.y) + static_cast<size_t>(tile.x) * bytes, tile.width,
+                     tile.height, surface.getPitch(), texels);
+    }
     ++uploads_;
     texture->shows = surface.getChangeCount();
     texture->filled = true;
   }
   return texture;
+}
+
+void CGlRenderer::noteQuad(const platform::GlQuad& quad) {
+  for (const float* corners : {quad.x, quad.y, quad.u, quad.v, quad.maskU, quad.maskV}) noteDraw(corners, 4 * sizeof(float));
+  const int64_t fields[] = {quad.image, quad.mask, quad.linear, quad.opaque, quad.keyed, quad.key,
+                            static_cast<int64_t>(std::lround(quad.opacity * 255.0f)), static_cast<int>(quad.shade),
+                            static_cast<int>(quad.blend), quad.scissor, quad.left, quad.top, quad.right, quad.bottom};
+  noteDraw(fields, sizeof fields);
 }
 
 void CGlRenderer::draw(const CDrawCall& call) {
@@ -199,60 +233,25 @@ void CGlRenderer::draw(const CDrawCall& call) {
   const ISurface& image = *call.image;
   // Grey pictures are drawn by no layer mode (as in software).
   if (image.getFormat() != kPixelFormatOpaque && image.getFormat() != kPixelFormatAlpha) return;
-  const int alpha = std::clamp(static_cast<int>(std::floor(call.opacity + 0.5f)), 0, 255);
-  // The part of the source on the picture.
-  const int left = std::max(call.sourceX, 0);
-  const int top = std::max(call.sourceY, 0);
-  const int64_t right = std::min<int64_t>(int64_t{call.sourceX} + call.sourceWidth, image.getWidth());
-  const int64_t bottom = std::min<int64_t>(int64_t{call.sourceY} + call.sourceHeight, image.getHeight());
-  if (right <= left || bottom <= top || call.sourceWidth <= 0 || call.sourceHeight <= 0) return;
+  if (call.sourceWidth <= 0 || call.sourceHeight <= 0) return;
   CTexture* texture = textureOf(image, false);
   CTexture* mask = call.mask ? textureOf(*call.mask, false) : nullptr;
-  if (!texture || (call.mask && !mask)) return;
+  // A mask of the picture's size is cut into the same tiles.
+  if (!texture || (call.mask && (!mask || mask->tiles.size() != texture->tiles.size()))) return;
   if (!bindForDrawing()) return;
 
   platform::GlQuad quad;
+  const int alpha = std::clamp(static_cast<int>(std::floor(call.opacity + 0.5f)), 0, 255);
   const bool unturned = identityLinear(call.matrix);
-  // Corners in the source's own pixels, the part on the picture.
-  const float localX[4] = {float(left - call.sourceX), float(right - call.sourceX), float(right - call.sourceX),
-                           float(left - call.sourceX)};
-  const float localY[4] = {float(top - call.sourceY), float(top - call.sourceY), float(bottom - call.sourceY),
-                           float(bottom - call.sourceY)};
-  // Unturned and unscaled, the picture lands on whole pixels where the
-  // software renderer puts it. Otherwise each pixel takes the picture where
-  // the software resampling does: its top-left corner taken back through
-  // the matrix, with texels at whole coordinates. So the quad moves by half
-  // a pixel and the texture by half a texel.
   const CTargetRect bounds = mapImageBounds(call.matrix, call.sourceWidth, call.sourceHeight);
-  const float texelShift = unturned ? 0.0f : 0.5f;
-  for (int i = 0; i < 4; ++i) {
-    if (unturned) {
-      quad.x[i] = float(bounds.left) + localX[i];
-      quad.y[i] = float(bounds.top) + localY[i];
-    } else {
-      call.matrix.transformPoint(localX[i], localY[i], quad.x[i], quad.y[i]);
-      quad.x[i] += 0.5f;
-      quad.y[i] += 0.5f;
-    }
-    const float imageX = localX[i] + float(call.sourceX) + texelShift;
-    const float imageY = localY[i] + float(call.sourceY) + texelShift;
-    quad.u[i] = imageX / float(image.getWidth());
-    quad.v[i] = imageY / float(image.getHeight());
-    if (mask) {
-      quad.maskU[i] = imageX / float(call.mask->getWidth());
-      quad.maskV[i] = imageY / float(call.mask->getHeight());
-    }
-  }
-  if (!unturned) {
-    // Software draws only inside the box of the picture's pixel centres.
-    quad.scissor = true;
-    quad.left = bounds.left;
-    quad.top = bounds.top;
-    quad.right = bounds.right + 1;
-    quad.bottom = bounds.bottom + 1;
-  }
-  quad.image = texture->texture;
-  quad.mask = mask ? mask->texture : 0;
+  // Software draws only inside the box of the picture's pixel centres,
+  // each edge truncated towards zero (so a picture reaching left of the
+  // target loses a column on its right).
+  quad.scissor = true;
+  quad.left = bounds.left;
+  quad.top = bounds.top;
+  quad.right = bounds.right + 1;
+  quad.bottom = bounds.bottom + 1;
   quad.linear = !unturned;
   // With a mask the fourth byte counts as alpha, as in the software
   // drawing of a masked copy.
@@ -281,9 +280,47 @@ void CGlRenderer::draw(const CDrawCall& call) {
       break;
     default: return;
   }
-  device_.drawQuad(quad);
+
+  // Unturned and unscaled, the picture lands on whole pixels where the
+  // software renderer puts it. Otherwise each pixel takes the picture where
+  // the software resampling does: its top-left corner taken back through
+  // the matrix, with texels at whole coordinates. So the quad moves by half
+  // a pixel and the texture by half a texel.
+  const float texelShift = unturned ? 0.0f : 0.5f;
+  for (size_t t = 0; t < texture->tiles.size(); ++t) {
+    const CTexture::CTile& tile = texture->tiles[t];
+    // The part of the source on this tile of the picture.
+    const int64_t left = std::max<int64_t>(call.sourceX, tile.x);
+    const int64_t top = std::max<int64_t>(call.sourceY, tile.y);
+    const int64_t right = std::min<int64_t>(int64_t{call.sourceX} + call.sourceWidth, int64_t{tile.x} + tile.width);
+    const int64_t bottom = std::min<int64_t>(int64_t{call.sourceY} + call.sourceHeight, int64_t{tile.y} + tile.height);
+    if (right <= left || bottom <= top) continue;
+    const float localX[4] = {float(left - call.sourceX), float(right - call.sourceX), float(right - call.sourceX),
+                             float(left - call.sourceX)};
+    const float localY[4] = {float(top - call.sourceY), float(top - call.sourceY), float(bottom - call.sourceY),
+                             float(bottom - call.sourceY)};
+    for (int i = 0; i < 4; ++i) {
+      if (unturned) {
+        quad.x[i] = float(bounds.left) + localX[i];
+        quad.y[i] = float(bounds.top) + localY[i];
+      } else {
+        call.matrix.transformPoint(localX[i], localY[i], quad.x[i], quad.y[i]);
+        quad.x[i] += 0.5f;
+        quad.y[i] += 0.5f;
+      }
+      const float tileX = localX[i] + float(call.sourceX - tile.x) + texelShift;
+      const float tileY = localY[i] + float(call.sourceY - tile.y) + texelShift;
+      quad.u[i] = tileX / float(tile.width);
+      quad.v[i] = tileY / float(tile.height);
+      quad.maskU[i] = mask ? quad.u[i] : 0.0f;
+      quad.maskV[i] = mask ? quad.v[i] : 0.0f;
+    }
+    quad.image = tile.texture;
+    quad.mask = mask ? mask->tiles[t].texture : 0;
+    device_.drawQuad(quad);
+    noteQuad(quad);
+  }
   const uint32_t counts[2] = {image.getChangeCount(), call.mask ? call.mask->getChangeCount() : 0u};
-  noteDraw(&quad, sizeof quad);
   noteDraw(counts, sizeof counts);
 }
 

@@ -53,6 +53,8 @@ class CGlRenderer : public IGraphicsRenderer, public std::enable_shared_from_thi
   // Frames shown in the window, and pictures uploaded to textures, so far.
   uint64_t framesShown() const { return framesShown_; }
   uint64_t uploads() const { return uploads_; }
+  // The device's largest texture side; larger pictures are drawn in parts.
+  int maxTextureSize() const { return device_.maxTextureSize(); }
   // Waits until the device has drawn what it was asked to (for measuring).
   void finish() { device_.finish(); }
 
@@ -65,6 +67,7 @@ class CGlRenderer : public IGraphicsRenderer, public std::enable_shared_from_thi
   // target is no render target.
   bool bindForDrawing();
   void noteDraw(const void* data, size_t size);
+  void noteQuad(const platform::GlQuad& quad);
   void showScene();
 
   CInput* input_;

@@ -182,3 +182,42 @@ TEST_F(GlDisplayTest, AResizedWindowGetsAFrameOfItsNewSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlDisplayTest, APictureBeyondTheLargestTextureIsDrawnInParts) {
+  CDisplaySystem display(window_, nullptr);
+  CGlRenderer* gl = makeDisplay(display);
+  if (!gl) GTEST_SKIP() << "no GL here";
+  const int side = gl->maxTextureSize();
+  if (side <= 0 || side >= CSurface::kMaxSide) GTEST_SKIP() << "no picture can outgrow a texture of " << side;
+  // Red up to the first part's end, green after it, placed so that the
+  // frame shows both; the software renderer's picture of it is the one
+  // to match.
+  const auto build = [side](CDisplaySystem& on) {
+    auto layer = addColourLayer(on, "wide", -(side - 4), 0, side + 8, 2, 2, 0xFFFF0000);
+    ISurface& image = *layer->getImage();
+    for (int y = 0; y < 2; ++y)
+      for (int x = side; x < side + 8; ++x) reinterpret_cast<uint32_t*>(image.getRow(y))[x] = 0xFF00FF00;
+    on.render();
+  };
+  build(display);
+  CDisplaySystem software(window_, nullptr);
+  CDisplaySystem::CSettings settings;
+  settings.renderer = "software";
+  ASSERT_FALSE(software.create(settings, {}));
+  build(software);
+  int red = 0, green = 0;
+  for (int x = 0; x < 16; ++x) {
+    const uint32_t shown = captured(display, x, 1);
+    const uint32_t expected = captured(software, x, 1);
+    for (int shift : {0, 8, 16})
+      EXPECT_LE(std::abs(int((shown >> shift) & 0xFF) - int((expected >> shift) & 0xFF)), 2) << x << ": " << std::hex << shown << " " << expected;
+    red += shown == 0xFF0000u;
+    green += shown == 0x00FF00u;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(green, 0);
+}
+
+}  // namespace

@@ -132,6 +132,16 @@ void buildScene(CDisplaySystem& display) {
   clipped.alpha = 200;
   place(display, "203", translucent, clipped, mask);
 
+  // Across the target's left and bottom edges.
+  CPlacement across;
+  across.x = -10;
+  across.y = 200;
+  place(display, "204", opaque, across);
+  across.x = -7;
+  across.y = 230;
+  across.mode = IDisplayObject::MODE_ADD;
+  place(display, "205", translucent, across);
+
   CPlacement turned;
   turned.x = 190;
   turned.y = 20;
