@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "display/display_system.h"
@@ -22,13 +21,13 @@
 #include "scene/display_changes.h"
 #include "scene/layer.h"
 
+#include "support/alpha_layers.h"
 #include "support/memcpy_baseline.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kLayers = 8;
+using bench_layers::kHeight;
+using bench_layers::kWidth;
 
 using TClock = std::chrono::steady_clock;
 
@@ -39,72 +38,41 @@ double memcpySeconds() {
   return seconds;
 }
 
-void addAlphaLayers(CDisplaySystem& display) {
-  std::mt19937 random(7);
-  for (int i = 0; i < kLayers; ++i) {
-    auto image = display.getRenderer()->createSurface();
-    image->create(kWidth, kHeight, 2, 0);
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* row = image->getRow(y);
-      for (int x = 0; x < kWidth; ++x) {
-        const uint32_t colour = random();
-        std::memcpy(row + x * 4, &colour, 4);
-      }
-    }
-    auto layer = display.getRenderer()->createLayer();
-    layer->setImage(image);
-    display.getRoot().setChild(std::to_string(i), std::make_shared<CVelmoraLayer>(display.getRenderer(), layer));
-  }
-  display.getRoot().commit();
-}
-
 void runFrames(benchmark::State& state, const char* renderer) {
-  if (platform::initialiseDisplay({true, false, std::strcmp(renderer, "gl") == 0})) {
-    state.SkipWithError("no display");
-    return;
-  }
-  platform::setDesktopSizeOverride({kWidth, kHeight});
-  {
-    platform::CPlatformWindow window;
-    if (window.create(0, 0, kWidth, kHeight, platform::WS_POPUP, "Bench")) {
-      state.SkipWithError("no window");
-    } else {
-      CDisplaySystem display(window, nullptr);
-      CDisplaySystem::CSettings settings;
-      settings.renderer = renderer;
-      auto* gl = display.create(settings, {}) ? nullptr : dynamic_cast<CGlRenderer*>(display.getRenderer().get());
-      if (std::strcmp(renderer, "gl") == 0 && !gl) {
-        state.SkipWithError(("no GL: " + display.rendererChoice()).c_str());
-      } else {
-        addAlphaLayers(display);
-        display.update();
-        display.render();  // the pictures reach their textures once
-        if (gl) gl->finish();
-        double seconds = 0;
-        for (auto _ : state) {
-          const auto start = TClock::now();
-          // Every frame is composed again, as while something moves.
-          display_changes::note();
-          display.update();
-          display.render();
-          if (gl) gl->finish();
-          seconds += std::chrono::duration<double>(TClock::now() - start).count();
-        }
-        const double ms = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) * 1e3;
-        state.counters["ms"] = ms;
-        state.counters["x_memcpy"] = ms / (memcpySeconds() * 1e3);
-        if (gl) {
-          state.SetLabel("Mesa " + gl->deviceName());
-          if (gSoftwareMs > 0) state.counters["x_software"] = ms / gSoftwareMs;
-        } else {
-          gSoftwareMs = ms;
-        }
-      }
+  const bool wantGl = std::strcmp(renderer, "gl") == 0;
+  bench_layers::withFrameWindow(state, {true, false, wantGl}, [&](platform::CPlatformWindow& window) {
+    CDisplaySystem display(window, nullptr);
+    CDisplaySystem::CSettings settings;
+    settings.renderer = renderer;
+    auto* gl = display.create(settings, {}) ? nullptr : dynamic_cast<CGlRenderer*>(display.getRenderer().get());
+    if (wantGl && !gl) {
+      state.SkipWithError(("no GL: " + display.rendererChoice()).c_str());
+      return;
     }
-    window.destroy();
-  }
-  platform::setDesktopSizeOverride({0, 0});
-  platform::shutdownDisplay();
+    bench_layers::addAlphaLayers(display, false);
+    display.update();
+    display.render();  // the pictures reach their textures once
+    if (gl) gl->finish();
+    double seconds = 0;
+    for (auto _ : state) {
+      const auto start = TClock::now();
+      // Every frame is composed again, as while something moves.
+      display_changes::note();
+      display.update();
+      display.render();
+      if (gl) gl->finish();
+      seconds += std::chrono::duration<double>(TClock::now() - start).count();
+    }
+    const double ms = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) * 1e3;
+    state.counters["ms"] = ms;
+    state.counters["x_memcpy"] = ms / (memcpySeconds() * 1e3);
+    if (gl) {
+      state.SetLabel("Mesa " + gl->deviceName());
+      if (gSoftwareMs > 0) state.counters["x_software"] = ms / gSoftwareMs;
+    } else {
+      gSoftwareMs = ms;
+    }
+  });
 }
 
 void BM_Memcpy(benchmark::State& state) {

@@ -72,11 +72,12 @@ void main() {
     float m = floor(texture2D(mask, vMask).r * 255.0 + 0.5);
     a = floor(floor(a * 255.0 + 0.5) * (m + 1.0) / 256.0) / 255.0;
   }
+  float own = a;
   a *= opacity;
   vec3 c = t.rgb;
   if (shade > 2.5) {
     float o = floor(opacity * 255.0 + 0.5);
-    float s = floor(a / opacity * 255.0 + 0.5);
+    float s = floor(own * 255.0 + 0.5);
     vec3 bytes = floor(t.rgb * 255.0 + 0.5);
     if (o < 255.0) bytes = floor(o * bytes / 256.0);
     if (opaque < 0.5) bytes = floor(bytes * s / 256.0);
@@ -90,33 +91,21 @@ void main() {
 }
 )";
 
-#define VELMORA_GL_FUNCTIONS(X)                                                                             \
-  X(glGetString) X(glGetIntegerv) X(glViewport)  \
-  X(glClearColor) X(glClear) X(glEnable)              \
-  X(glDisable) X(glBlendFunc) X(glGenTextures)  \
-  X(glDeleteTextures) X(glBindTexture)                        \
-  X(glTexParameteri) X(glTexImage2D)                            \
-  X(glTexSubImage2D) X(glPixelStorei)                          \
-  X(glActiveTexture) X(glReadPixels)                            \
-  X(glDrawArrays) X(glGetError) X(glCreateShader) \
-  X(glShaderSource) X(glCompileShader)                        \
-  X(glGetShaderiv) X(glGetShaderInfoLog)                    \
-  X(glDeleteShader) X(glCreateProgram)                        \
-  X(glAttachShader) X(glBindAttribLocation)              \
-  X(glLinkProgram) X(glGetProgramiv)                            \
-  X(glGetProgramInfoLog) X(glDeleteProgram)              \
-  X(glUseProgram) X(glGetUniformLocation)                  \
-  X(glUniform1i) X(glUniform1f) X(glUniform2f)   \
-  X(glUniform3f) X(glVertexAttribPointer)                  \
-  X(glEnableVertexAttribArray) X(glBindBuffer) \
-  X(glScissor) X(glFinish)
+#define VELMORA_GL_FUNCTIONS(X)                                                                      \
+  X(glGetString) X(glGetIntegerv) X(glViewport) X(glClearColor) X(glClear) X(glEnable) X(glDisable)  \
+  X(glBlendFunc) X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexParameteri)            \
+  X(glTexImage2D) X(glTexSubImage2D) X(glPixelStorei) X(glActiveTexture) X(glReadPixels)             \
+  X(glDrawArrays) X(glGetError) X(glCreateShader) X(glShaderSource) X(glCompileShader)               \
+  X(glGetShaderiv) X(glGetShaderInfoLog) X(glDeleteShader) X(glCreateProgram) X(glAttachShader)      \
+  X(glBindAttribLocation) X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog)                  \
+  X(glDeleteProgram) X(glUseProgram) X(glGetUniformLocation) X(glUniform1i) X(glUniform1f)           \
+  X(glUniform2f) X(glUniform3f) X(glVertexAttribPointer) X(glEnableVertexAttribArray)                \
+  X(glBindBuffer) X(glScissor) X(glFinish)
 
 // Framebuffer objects: core in GL 3.0 and ES 2.0, an extension before.
-#define VELMORA_GL_FRAMEBUFFER_FUNCTIONS(X)                                                    \
-  X(glGenFramebuffers) X(glBindFramebuffer) \
-  X(glFramebufferTexture2D)                                      \
-  X(glCheckFramebufferStatus)                                  \
-  X(glDeleteFramebuffers)
+#define VELMORA_GL_FRAMEBUFFER_FUNCTIONS(X) \
+  X(glGenFramebuffers) X(glBindFramebuffer) X(glFramebufferTexture2D) \
+  X(glCheckFramebufferStatus) X(glDeleteFramebuffers)
 
 struct CFunctions {
 #define VELMORA_GL_MEMBER(name) decltype(&::name) name = nullptr;
