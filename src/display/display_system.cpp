@@ -11,6 +11,7 @@
 #include "scene/display_changes.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 #include "render/gdi_renderer.h"
 #include "render/gl_renderer.h"
@@ -46,6 +47,9 @@ bool CDisplaySystem::chooseRenderer(const CSettings& settings) {
     why = "asked for with --renderer software";
   } else if (settings.forceSoftware) {
     why = "FORCE_SOFTWARE_RENDER or -fsr";
+  } else if (settings.renderer != "gl" && platform::isHeadless()) {
+    // Nothing is shown: the picture that is the same on every machine.
+    why = "headless";
   } else if (!platform::windowsMadeForGl()) {
     why = platform::gpuPresent() ? "the window has no GL" : "no GPU device found";
   } else {

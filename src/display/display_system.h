@@ -35,7 +35,8 @@ class CDisplaySystem {
     std::string sidePicture;  // tiled over the bars; empty: plain black bars
     bool forceSoftware = false;  // FORCE_SOFTWARE_RENDER or -fsr
     // The renderer the command line asks for: "gl", "software" or empty
-    // (the GL renderer where GL runs on a GPU, else the software one).
+    // (the GL renderer where GL runs on a GPU and the window is shown,
+    // else the software one).
     std::string renderer;
   };
   // Reads a picture file into a surface; null when it cannot.

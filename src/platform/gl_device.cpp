@@ -311,7 +311,8 @@ bool CGlDevice::create(CPlatformWindow& window, std::string& why) {
 void CGlDevice::destroy() {
   if (!impl_) return;
   if (impl_->program) impl_->gl.glDeleteProgram(impl_->program);
-  SDL_GL_MakeCurrent(impl_->window, nullptr);
+  // Lets go of the current context itself, whether or not the window is
+  // still there.
   SDL_GL_DeleteContext(impl_->context);
   impl_.reset();
 }

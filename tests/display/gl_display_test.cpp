@@ -116,6 +116,7 @@ TEST(RendererChoice, SaidWithVerboseForEachWayOfAsking) {
     std::string said;
   };
   const Case cases[] = {
+      {"", "renderer software: headless"},
       {"--renderer software", "renderer software: asked for with --renderer software"},
       {"--renderer gl " + game.str() + " -fsr", "renderer software: FORCE_SOFTWARE_RENDER or -fsr"},
       {"--renderer vulkan", "option --renderer: 'vulkan' is neither gl nor software"},
