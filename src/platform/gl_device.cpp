@@ -73,10 +73,15 @@ void main() {
     a = floor(floor(a * 255.0 + 0.5) * (m + 1.0) / 256.0) / 255.0;
   }
   float own = a;
-  a *= opacity;
+  // As the software blend scales by whole bytes over 256: a picture's
+  // alpha byte and an opacity below 255 count n / 256.
+  float o = floor(opacity * 255.0 + 0.5);
+  float weight = o < 255.0 ? o / 256.0 : 1.0;
+  if (keyed < 0.5 && (opaque < 0.5 || useMask > 0.5)) weight *= floor(a * 255.0 + 0.5) / 256.0;
+  else weight *= a;
+  a = weight;
   vec3 c = t.rgb;
   if (shade > 2.5) {
-    float o = floor(opacity * 255.0 + 0.5);
     float s = floor(own * 255.0 + 0.5);
     vec3 bytes = floor(t.rgb * 255.0 + 0.5);
     if (o < 255.0) bytes = floor(o * bytes / 256.0);

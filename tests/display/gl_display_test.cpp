@@ -58,7 +58,7 @@ TEST_F(GlDisplayTest, AStillPictureIsDrawnAndShownOnceAndAChangeShowsNext) {
   EXPECT_FALSE(display.usesSoftwareRenderer());
   EXPECT_NE(display.rendererChoice().find("asked for with --renderer gl"), std::string::npos);
   auto back = addColourLayer(display, "back", 0, 0, 16, 8, 1, 0x00406080);
-  auto dot = addColourLayer(display, "dot", 3, 2, 2, 2, 2, 0xFFFF0000);
+  auto dot = addColourLayer(display, "dot", 3, 2, 2, 2, 1, 0x00FF0000);
   for (int i = 0; i < 10; ++i) display.render();
   // The first frame is shown; the second draws the same and is not; after
   // it nothing is drawn at all.
@@ -68,7 +68,7 @@ TEST_F(GlDisplayTest, AStillPictureIsDrawnAndShownOnceAndAChangeShowsNext) {
   EXPECT_EQ(captured(display, 4, 3), 0xFF0000u);
 
   // New pixels in a picture: uploaded once, shown in the next frame.
-  dot->getImage()->fill(0xFF00FF00);
+  dot->getImage()->fill(0x0000FF00);
   back->setX(1);
   for (int i = 0; i < 5; ++i) display.render();
   EXPECT_EQ(gl->framesShown(), 2u);
@@ -196,10 +196,10 @@ TEST_F(GlDisplayTest, APictureBeyondTheLargestTextureIsDrawnInParts) {
   // frame shows both; the software renderer's picture of it is the one
   // to match.
   const auto build = [side](CDisplaySystem& on) {
-    auto layer = addColourLayer(on, "wide", -(side - 4), 0, side + 8, 2, 2, 0xFFFF0000);
+    auto layer = addColourLayer(on, "wide", -(side - 4), 0, side + 8, 2, 1, 0x00FF0000);
     ISurface& image = *layer->getImage();
     for (int y = 0; y < 2; ++y)
-      for (int x = side; x < side + 8; ++x) reinterpret_cast<uint32_t*>(image.getRow(y))[x] = 0xFF00FF00;
+      for (int x = side; x < side + 8; ++x) reinterpret_cast<uint32_t*>(image.getRow(y))[x] = 0x0000FF00;
     on.render();
   };
   build(display);

@@ -313,3 +313,44 @@ TEST(RendererParity, TransitionsAndTextPagesMatchTheSoftwarePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A container flattened into an intermediate image (its layers drawn in
+// software into it, as in the software renderer) and shown translucent and
+// turned, beside the same layers drawn one by one.
+TEST(RendererParity, IntermediateImagesMatchTheSoftwarePicture) {
+  if (!glUsable()) GTEST_SKIP() << "no GL here";
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=96\nHEIGHT=64\n");
+  game.write("main.iet",
+             "[lyc id=bg color=305070 width=96 height=64]\n"
+             "[lyc id=g.a color=C0FF8000 width=20 height=20]\n"
+             "[lyc id=g.b color=8000FF00 width=20 height=20][lyprop id=g.b left=8 top=8 layermode=add]\n"
+             "[lyprop id=g left=4 top=4 alpha=200 intermediate_render=1]\n"
+             "[lyc id=h.a color=C0FF8000 width=20 height=20]\n"
+             "[lyc id=h.b color=8000FF00 width=20 height=20][lyprop id=h.b left=8 top=8 layermode=screen]\n"
+             "[lyprop id=h left=56 top=20 rotate=20 intermediate_render=1]\n"
+             "[flip][stop]\n");
+  for (const char* renderer : {"software", "gl"}) {
+    const VelmoraRun run = runVelmora("--headless --fixed-step --frames 4 --renderer " + std::string(renderer) +
+                                      " --snapshot 3:" + game.str() + "/" + renderer + ".png " + game.str());
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  if (const char* keep = std::getenv("VELMORA_PARITY_KEEP")) {
+    for (const char* renderer : {"software", "gl"})
+      fs::copy_file(game.path() / (std::string(renderer) + ".png"), std::string(keep) + "/mid-" + renderer + ".png",
+                    fs::copy_options::overwrite_existing);
+  }
+  const DecodedPng software = decodePng(game.path() / "software.png");
+  const DecodedPng gl = decodePng(game.path() / "gl.png");
+  ASSERT_FALSE(software.failed);
+  ASSERT_FALSE(gl.failed);
+  const CDifference difference = compare(software, gl, [](int x, int) { return x < 48; });
+  EXPECT_LE(difference.exact, 2) << "at " << difference.worstX << "," << difference.worstY;
+  std::printf("turned intermediate image: largest difference %d, mean %.2f\n", difference.elsewhere,
+              difference.elsewhereMean);
+  EXPECT_LT(difference.elsewhereMean, 4.0);
+}
+
+}  // namespace
