@@ -79,6 +79,10 @@ class CVelmora final : public IEngine {
   void displayResize() override { services().display().resize(); }
   void toggleFullscreen() override;
   bool usesSoftwareRenderer() const override { return services().display().usesSoftwareRenderer(); }
+  std::string rendererChoice() const override { return services().display().rendererChoice(); }
+  bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const override {
+    return services().display().captureFrame(pixels, width, height);
+  }
   bool windowMessage(const platform::Message& message) override { return modules_.windowMessages().offer(message); }
 
   // What the subsystems' modules install into (engine_module.h).
