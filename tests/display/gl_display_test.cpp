@@ -138,6 +138,7 @@ namespace {
 // s.opengles2capable says so to the script, which draws a red square then.
 // The software renderer cannot show a window other than the asked size.
 TEST(GlStart, ADesktopSizedGameStartsOnGlAndTheScriptKnows) {
+  unsetenv("SDL_VIDEODRIVER");
   TempFolder game;
   game.write("system.ini", "[WINDOWS]\nWIDTH=0\nHEIGHT=0\n");
   game.write("main.iet",

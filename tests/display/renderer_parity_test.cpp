@@ -171,8 +171,10 @@ void buildScene(CDisplaySystem& display) {
 }
 
 bool glUsable() {
-  // One short run says whether GL starts here at all.
+  // One short run says whether GL starts here at all. The test runner's
+  // dummy video driver makes no GL: the engines choose their own.
   static const bool usable = [] {
+    unsetenv("SDL_VIDEODRIVER");
     TempFolder game;
     game.write("system.ini", "[WINDOWS]\nWIDTH=16\nHEIGHT=16\n");
     game.write("main.iet", "[stop]\n");

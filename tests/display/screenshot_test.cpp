@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 
@@ -20,8 +22,11 @@ uint32_t rgbAt(const DecodedPng& image, int x, int y) {
 }
 
 // Whether GL starts here (Mesa's software GL on the off-screen driver).
+// The test runner's dummy video driver makes no GL: the engines choose
+// their own.
 bool glStarts() {
   static const bool starts = [] {
+    unsetenv("SDL_VIDEODRIVER");
     TempFolder game;
     game.write("system.ini", "[WINDOWS]\nWIDTH=16\nHEIGHT=16\n");
     game.write("main.iet", "[stop]\n");
