@@ -37,6 +37,8 @@ class CClientSocket {
   // What has arrived, into block (replacing its contents).
   Received receive(std::string& block);
   void close();
+  // Closes the socket and keeps where and why it failed; answers true.
+  bool fail(int place, int systemError);
 
   void setTimeout(uint32_t milliseconds) { timeout_ = std::chrono::milliseconds(milliseconds); }
   int connectionState() const { return state_; }
@@ -52,7 +54,6 @@ class CClientSocket {
   // Aims the socket at another server (closing the connection); the queue
   // is emptied.
   void retarget(std::string host, uint16_t port, bool secure);
-  bool fail(int place, int systemError);
   // No progress within the time-out: fails with the place given.
   bool expired(int place);
 

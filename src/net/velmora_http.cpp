@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 
+#include "net/error_codes.h"
 #include "net/http_socket.h"
 #include "net/mime_multipart.h"
 #include "net/url.h"
@@ -108,6 +109,7 @@ void CVelmoraHttp::start(const CArguments& arguments, bool post) {
   request_ = std::make_unique<CHttpSocket>(url.host(), url.connectionPort(), url.secure());
   request_->setTimeout(timeout_);
   if (!url.usable()) {
+    request_->fail(net_error::kUnusableUrl, 0);
     fail(CODE_START_FAILED);
     return;
   }
