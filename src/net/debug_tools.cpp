@@ -14,6 +14,8 @@ constexpr int32_t kPastLastServerPort = 49152;
 constexpr char kExit[] = "EXIT";
 }  // namespace
 
+CDebugTools::CDebugTools(IInterpreter& engine, CLua* lua) : engine_(engine), lua_(lua) {}
+
 CDebugTools::~CDebugTools() {
   if (channel_) (void)channel_->sendMessage(kExit, sizeof kExit);
 }

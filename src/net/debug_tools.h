@@ -19,7 +19,7 @@ class CDebugTools {
  public:
   static constexpr const char* kChannelName = "Velmora_Debug";
 
-  CDebugTools(IInterpreter& engine, CLua* lua) : engine_(engine), lua_(lua) {}
+  CDebugTools(IInterpreter& engine, CLua* lua);
   ~CDebugTools();
   CDebugTools(const CDebugTools&) = delete;
   CDebugTools& operator=(const CDebugTools&) = delete;

@@ -6,8 +6,6 @@
 #include "lua/lua_bridge.h"
 #include "net/cloud_save.h"
 #include "net/debug_tools.h"
-#include "net/process_communication.h"
-#include "net/server_socket.h"
 #include "net/net_declarations.h"
 #include "net/velmora_http.h"
 #include "script/log_level.h"
