@@ -18,7 +18,7 @@ class DebugServer : public NetEngineTest {
  protected:
   void SetUp() override {
     NetEngineTest::SetUp();
-    port_ = freePort();
+    port_ = freePort(true);
     CDynamicVariables::instance().setInt("ini.DebugServer", port_);
   }
 
@@ -27,7 +27,7 @@ class DebugServer : public NetEngineTest {
   std::string ask(const std::vector<std::string>& options, const std::string& address = "127.0.0.1") {
     const std::string out = (store_.path() / "answer.txt").string();
     std::filesystem::remove(out);
-    std::vector<std::string> argv{"curl", "-s", "-i", "--max-time", "3", "-o", out};
+    std::vector<std::string> argv{"curl", "-sS", "-i", "--max-time", "3", "-o", out};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.back() = "http://" + address + ":" + std::to_string(port_) + argv.back();
     PeerProcess curl(argv);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -17,17 +18,23 @@
 #include "script/velmora_variables.h"
 #include "support/built_engine.h"
 
-// A port nothing listens on now.
-inline int freePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&at), &size);
-  close(probe);
-  return ntohs(at.sin_port);
+// A port nothing listens on now: the system's choice, or one from 20000
+// to 32767 (below the system's own range, and one a debug server takes).
+inline int freePort(bool belowSystemRange = false) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = belowSystemRange ? htons(static_cast<uint16_t>(20000 + random() % 12768)) : 0;
+    socklen_t size = sizeof at;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&at), &size);
+    close(probe);
+    if (bound) return ntohs(at.sin_port);
+  }
+  return 0;
 }
 
 inline std::string fileText(const std::filesystem::path& path) {
