@@ -20,13 +20,15 @@ extern char** environ;
 
 class PeerProcess {
  public:
-  explicit PeerProcess(const std::vector<std::string>& argv) {
+  // folder: where it runs (empty: here).
+  explicit PeerProcess(const std::vector<std::string>& argv, const std::string& folder = {}) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, getenv("PEER_STDERR") ? getenv("PEER_STDERR") : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
