@@ -22,24 +22,6 @@ class DebugServer : public NetEngineTest {
     CDynamicVariables::instance().setInt("ini.DebugServer", port_);
   }
 
-  // curl's answer (head and body) while the engine runs its frames; empty
-  // when curl failed.
-  std::string ask(const std::vector<std::string>& options, const std::string& address = "127.0.0.1") {
-    const std::string out = (store_.path() / "answer.txt").string();
-    std::filesystem::remove(out);
-    std::vector<std::string> argv{"curl", "-sS", "-i", "--max-time", "3", "-o", out};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.back() = "http://" + address + ":" + std::to_string(port_) + argv.back();
-    PeerProcess curl(argv);
-    EXPECT_TRUE(waitFor([&] { return curl.ended(0); }, [&] { engine_->frameStep(frameTime_ += 16); }, 5000));
-    return fileText(out);
-  }
-  static std::string body(const std::string& answer) {
-    const std::size_t end = answer.find("\r\n\r\n");
-    return end == std::string::npos ? "(no answer)" : answer.substr(end + 4);
-  }
-
-  int port_ = 0;
 };
 
 TEST_F(DebugServer, AnswersEachKindOfRequest) {

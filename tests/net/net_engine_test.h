@@ -67,7 +67,25 @@ class NetEngineTest : public LoggedUtf8EngineTest {
     return waitFor([&] { return !variable(flag).empty(); }, [&] { engine_->frameStep(frameTime_ += 16); }, milliseconds);
   }
 
+  // The debug server's (on port_) answer to curl (head and body) while the engine runs its frames; empty
+  // when curl failed.
+  std::string ask(const std::vector<std::string>& options, const std::string& address = "127.0.0.1") {
+    const std::string out = (store_.path() / "answer.txt").string();
+    std::filesystem::remove(out);
+    std::vector<std::string> argv{"curl", "-sS", "-i", "--max-time", "3", "-o", out};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.back() = "http://" + address + ":" + std::to_string(port_) + argv.back();
+    PeerProcess curl(argv);
+    EXPECT_TRUE(waitFor([&] { return curl.ended(0); }, [&] { engine_->frameStep(frameTime_ += 16); }, 5000));
+    return fileText(out);
+  }
+  static std::string body(const std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? "(no answer)" : answer.substr(end + 4);
+  }
+
   TempFolder store_;
   std::unique_ptr<PeerProcess> server_;
+  int port_ = 0;
   uint32_t frameTime_ = 0;
 };
