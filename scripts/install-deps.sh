@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # runtime and test environment
   libgl1-mesa-dri xvfb xauth xdg-utils
+  # the network tests' peers on 127.0.0.1: a web server, a TLS server, a client
+  python3 openssl curl
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 

@@ -178,3 +178,20 @@ TEST_F(DebugChannel, DebugPrintWritesUpToTheDebugLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DebugChannel, DebugReloadReadsTheScriptsAgainInPlace) {
+  game_.write("main.iet", "[&linetag allow=0]\n[var name=f.a data=1]\n[stop]\n");
+  start();
+  const IInterpreter::CPosition before = engine_->scriptStack().back();
+  game_.write("main.iet", "[&linetag allow=0]\n[var name=f.a data=2]\n[stop]\n");
+  engine_->execute(CScriptBlock("debugreload", {}, 3), false);
+  const CScriptBlock* reloaded = engine_->scriptBlock("main.iet", 0);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->get("data"), "2");
+  EXPECT_EQ(engine_->scriptStack().back().index, before.index);
+  EXPECT_EQ(engine_->scriptStack().back().file, before.file);
+}
+
+}  // namespace
