@@ -24,11 +24,6 @@ constexpr const char* kFileNotOpened = "指定されたファイルが開けま�
 constexpr const char* kNotConnected = "サーバへの接続に失敗しました";
 constexpr const char* kExchangeFailed = "サーバとの通信中に問題が発生しました";
 
-std::string lastComponent(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 bool isConnectFailure(int place) {
   return place == net_error::kHostNotResolved || place == net_error::kUnusableUrl || place == net_error::kSocketNotCreated ||
          place == net_error::kConnectFailed || place == net_error::kConnectionAttemptFailed || place == net_error::kTlsFailed;
@@ -83,7 +78,7 @@ bool CCloudSave::exchange(CHttpSocket& socket, bool post, const std::string& tar
 std::string CCloudSave::synchronise(const CCloudSaveRequest& request) {
   const CUrl server(request.server);
   if (!server.usable()) return gameText(kNotConnected);
-  const std::string filename = lastComponent(request.file);
+  const std::string filename = CMimeMultiPart::fileNameOf(request.file);
   const std::string query = "&appname=" + urlEncoded(request.appname) + "&id=" + urlEncoded(request.id) +
                             "&pass=" + urlEncoded(request.pass) + "&filename=" + urlEncoded(filename);
   std::string result;

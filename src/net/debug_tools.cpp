@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kFirstServerPort = 1024;
 constexpr int32_t kPastLastServerPort = 49152;
 constexpr char kExit[] = "EXIT";
+constexpr std::size_t kUnsentLogLimit = 4 * 1024 * 1024;
 }  // namespace
 
 CDebugTools::CDebugTools(IInterpreter& engine, CLua* lua) : engine_(engine), lua_(lua) {}
@@ -40,8 +41,13 @@ void CDebugTools::startServer() {
 }
 
 void CDebugTools::flushLog() {
-  if (engine_.debugMode() != 2 || !channel_) return;
+  if (engine_.debugMode() != 2) return;
   std::string& log = engine_.memoryLog();
+  if (!channel_) {
+    // With nobody to send it to, the log keeps only its newest part.
+    if (log.size() > kUnsentLogLimit) log.erase(0, log.size() - kUnsentLogLimit / 2);
+    return;
+  }
   if (!log.empty()) {
     (void)channel_->sendMessage(log.c_str(), static_cast<uint32_t>(log.size() + 1));
     log.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's debugging links: the debug channel to an authoring tool
 // (opened by the first debug command that sets mode 2, kept for the
-// engine's life, told "EXIT" when the engine goes) and the debug server
+// engine's life, told "EXIT" when the engine goes; without one, the log of
+// debug mode 2 keeps at most its newest 4 MB) and the debug server
 // (remade at every start and reset when ini.DebugServer names a port from
 // 1024 to 49151; it listens on ini.DebugServerAddress, loopback unless the
 // game asks for another). Main thread only.

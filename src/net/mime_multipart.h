@@ -17,6 +17,12 @@ class CMimeMultiPart {
   // The body with that boundary, and the Content-Type header's value.
   std::string body(const std::string& boundary) const;
   static std::string contentType(const std::string& boundary) { return "multipart/form-data; boundary=" + boundary; }
+  // The name a file part carries: the last component of its path (after
+  // "/" or "\\").
+  static std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
 
  private:
   struct CPart {

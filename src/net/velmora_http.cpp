@@ -42,11 +42,6 @@ std::string formatted(const char* utf8Format, const std::string& a, const std::s
   return out;
 }
 
-std::string lastComponent(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 bool readGameFile(const std::string& name, std::string& bytes) {
   CVelmoraPackFile file;
   if (file.open(name)) return true;
@@ -85,7 +80,7 @@ void CVelmoraHttp::formBody(IInterpreter& engine, const CScriptBlock& command, s
         continue;
       }
       hasFile = true;
-      multipart.add(disposition + "; filename=\"" + lastComponent(command.get(fileName)) + "\"", std::move(bytes));
+      multipart.add(disposition + "; filename=\"" + CMimeMultiPart::fileNameOf(command.get(fileName)) + "\"", std::move(bytes));
     } else {
       engine.log(kAlwaysLogged, engine.where(command) + formatted(kPostFieldIncomplete, keyName, valueName, fileName));
     }

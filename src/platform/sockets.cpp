@@ -29,6 +29,16 @@ bool makeNonBlocking(int socket) {
   return flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0;
 }
 
+// A non-blocking IPv4 TCP socket; true on failure with error set.
+bool newSocket(int& socket, int& error) {
+  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket >= 0 && !makeNonBlocking(socket)) return false;
+  error = socketErrorOf(errno);
+  if (socket >= 0) ::close(socket);
+  socket = kNoSocket;
+  return true;
+}
+
 sockaddr_in socketAddress(uint32_t address, uint16_t port) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -103,13 +113,7 @@ bool isLoopback(uint32_t address) { return (ntohl(address) >> 24) == 127; }
 
 bool startConnect(uint32_t address, uint16_t port, int& socket, int& error, int& step) {
   step = 0;
-  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket < 0 || makeNonBlocking(socket)) {
-    error = socketErrorOf(errno);
-    if (socket >= 0) ::close(socket);
-    socket = kNoSocket;
-    return true;
-  }
+  if (newSocket(socket, error)) return true;
   setOptions(socket, false);
   step = 1;
   const sockaddr_in to = socketAddress(address, port);
@@ -171,13 +175,7 @@ void closeSocket(int socket) {
 
 bool startListening(uint32_t address, uint16_t port, int& socket, int& error, int& step) {
   step = 0;
-  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket < 0 || makeNonBlocking(socket)) {
-    error = socketErrorOf(errno);
-    if (socket >= 0) ::close(socket);
-    socket = kNoSocket;
-    return true;
-  }
+  if (newSocket(socket, error)) return true;
   setOptions(socket, true);
   const sockaddr_in at = socketAddress(address, port);
   step = 1;

@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "net/net_engine_test.h"
+#include "net/debug_tools.h"
 #include "net/process_communication.h"
+#include "script/module_host.h"
 #include "script/script_block.h"
 
 namespace {
@@ -103,15 +105,17 @@ TEST_F(DebugChannel, LogTextAndTheExitReachTheTool) {
               "[&linetag allow=0]\n[debug mode=2 level=1]\n[debugprint level=1 data=first]\n[debugprint data=second]\n"
               "[stop]\n");
   start();
-  for (int i = 0; i < 5; ++i) {
-    engine_->frameStep(frameTime_ += 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  CProcessCommunication* channel = engine_->modules().services().find<CDebugTools>()->channel();
+  ASSERT_NE(channel, nullptr);
+  ASSERT_TRUE(channel->ready());
+  // Frames until the tool has answered everything sent.
+  const auto answered = [&] {
+    return waitFor([&] { return !channel->outstanding() && channel->queued() == 0 && engine_->memoryLog().empty(); },
+                   [&] { engine_->frameStep(frameTime_ += 16); });
+  };
+  ASSERT_TRUE(answered());
   engine_->execute(CScriptBlock("debugprint", {{"data", "later"}}, 9), false);
-  for (int i = 0; i < 5; ++i) {
-    engine_->frameStep(frameTime_ += 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ASSERT_TRUE(answered());
   window_.reset();
   // One message for the first frame's log, one for the later line, then
   // the exit, each with its zero byte.

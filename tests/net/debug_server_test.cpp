@@ -81,7 +81,9 @@ TEST_F(DebugServer, ThePortIsTheLow16BitsAndMustBeInRange) {
     CDynamicVariables::instance().setInt("ini.DebugServer", row.configured);
     start();
     EXPECT_EQ(engine_->modules().services().find<CDebugTools>()->server() != nullptr, row.listens) << row.configured;
-    if (row.listens) EXPECT_EQ(body(ask({"/var/f.a"})), "1");
+    if (row.listens) {
+      EXPECT_EQ(body(ask({"/var/f.a"})), "1");
+    }
     window_.reset();
   }
 }

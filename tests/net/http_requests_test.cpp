@@ -16,6 +16,7 @@ namespace {
 class HttpRequests : public NetEngineTest {};
 
 TEST_F(HttpRequests, ResultsOfRequestsAndTheirFailures) {
+  CDynamicVariables::instance().setInt("ini.HttpTimeout", 1500);
   const std::string server = startServer();
   const std::string refused = "http://127.0.0.1:" + std::to_string(freePort());
   struct Row {

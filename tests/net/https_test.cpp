@@ -66,7 +66,9 @@ TEST_F(Https, OnlyAVerifiedServerAnswers) {
     ASSERT_TRUE(runUntil("f.finished")) << row.serverCertificate << " " << row.trusted;
     EXPECT_EQ(variable("f.code"), row.code) << row.serverCertificate << " " << row.trusted;
     EXPECT_EQ(variable("f.data"), row.data) << row.serverCertificate << " " << row.trusted;
-    if (row.code != "200") EXPECT_NE(log_.find("main.iet(2): [httpget] the server's certificate is not trusted"), std::string::npos) << log_;
+    if (row.code != "200") {
+      EXPECT_NE(log_.find("main.iet(2): [httpget] the server's certificate is not trusted"), std::string::npos) << log_;
+    }
     window_.reset();
     tls_.reset();
   }

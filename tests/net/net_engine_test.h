@@ -48,7 +48,8 @@ class NetEngineTest : public LoggedUtf8EngineTest {
  protected:
   void SetUp() override {
     LoggedUtf8EngineTest::SetUp();
-    CDynamicVariables::instance().setInt("ini.HttpTimeout", 2000);
+    // Long enough for a loaded machine; tests of the time-out set less.
+    CDynamicVariables::instance().setInt("ini.HttpTimeout", 10000);
     std::filesystem::create_directories(store_.path());
   }
 
