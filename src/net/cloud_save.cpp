@@ -11,6 +11,7 @@
 #include "net/url.h"
 #include "platform/durable_file.h"
 #include "platform/files.h"
+#include "platform/sockets.h"
 #include "save/save_file.h"
 #include "storage/game_text.h"
 #include "storage/text_fields.h"
@@ -61,7 +62,13 @@ bool CCloudSave::exchange(CHttpSocket& socket, bool post, const std::string& tar
     result = gameText(isConnectFailure(socket.errorPlace()) ? kNotConnected : kExchangeFailed);
     return true;
   }
+  // The frames wait meanwhile: the whole exchange has a deadline too.
+  const auto deadline = std::chrono::steady_clock::now() + 4 * std::chrono::milliseconds(timeout_);
   for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      socket.fail(net_error::kTimedOut, platform::kTimedOut);
+      break;
+    }
     if (socket.pendingBytes() > 0) {
       if (socket.sendPending()) break;
     } else {

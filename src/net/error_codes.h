@@ -23,7 +23,7 @@ constexpr int kReceiveFailed = 458;
 constexpr int kOutputFileMissing = 507;
 constexpr int kHeadTooLong = 520;         // the head or a chunk-size line
 constexpr int kBodyTooLong = 521;         // beyond the body limit
-constexpr int kTimedOut = 522;            // no progress within the time-out
+constexpr int kTimedOut = 522;            // a cloud-save exchange past its deadline
 constexpr int kTlsFailed = 524;           // set-up, handshake or certificate
 constexpr int kTooManyRedirects = 525;
 }  // namespace net_error

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -93,6 +94,28 @@ TEST_F(CloudSave, FailuresReachTheResultAndLeaveTheSave) {
   for (const auto& entry : std::filesystem::directory_iterator(game_.path())) files += entry.path().filename().string().rfind("slot.dat", 0) == 0;
   EXPECT_EQ(files, 1);
   EXPECT_NE(log_.find("[unison] no such player"), std::string::npos) << log_;
+}
+
+TEST_F(CloudSave, AServerThatIsNotThereOrSaysNothingFailsInTime) {
+  CDynamicVariables::instance().setInt("ini.HttpTimeout", 300);
+  game_.write("slot.dat", "old save");
+  const std::string base = server_url_.substr(0, server_url_.size() - std::string("/cloud").size());
+  struct Row {
+    std::string server;
+    std::string result;
+  } rows[] = {
+      {"http://127.0.0.1:" + std::to_string(freePort()) + "/cloud", "サーバへの接続に失敗しました"},
+      {base + "/nothing", "サーバとの通信中に問題が発生しました"},
+      {"ftp://127.0.0.1/cloud", "サーバへの接続に失敗しました"},
+  };
+  for (const Row& row : rows) {
+    server_url_ = row.server;
+    const auto before = std::chrono::steady_clock::now();
+    unison();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << row.server;
+    EXPECT_EQ(variable("s.result"), row.result) << row.server;
+    EXPECT_EQ(local(), "old save");
+  }
 }
 
 TEST_F(CloudSave, ThePasswordIsMaskedInTheTrace) {

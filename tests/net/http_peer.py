@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The tests' own web server on 127.0.0.1: prints its port, then answers by
 path. Requests to /record are written to the file named by argv[1]:
-method, target, content type and body. /cloud speaks the cloud-save
+method, target, content type, the X- headers and body. /cloud speaks the cloud-save
 exchange with the store folder argv[2]."""
 import http.server
 import os
@@ -36,6 +36,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(RECORD + ".tmp", "wb") as out:
             out.write(self.command.encode() + b"\n" + self.path.encode() + b"\n")
             out.write((self.headers.get("Content-Type") or "").encode() + b"\n")
+            extra = [name + "=" + value for name, value in self.headers.items() if name.startswith("X-")]
+            out.write(",".join(extra).encode() + b"\n")
             out.write(data)
         os.replace(RECORD + ".tmp", RECORD)
 

@@ -62,6 +62,7 @@ TEST_F(HttpRequests, FramesGoOnWhileARequestWaits) {
               "[var name=f.after data=wrong]\n[stop]\n*done\n[var name=f.after data=done]\n[stop]\n");
   start();
   EXPECT_EQ(engine_->state(), IInterpreter::STATE_HTTP);
+  engine_->execute(CScriptBlock("httpget", {{"url", server + "/hello"}, {"varname_code", "f.second"}}, 2), false);
   int frames = 0;
   double longest = 0;
   ASSERT_TRUE(waitFor([&] { return !variable("f.after").empty(); },
@@ -77,6 +78,8 @@ TEST_F(HttpRequests, FramesGoOnWhileARequestWaits) {
   EXPECT_EQ(variable("f.code"), "200");
   EXPECT_EQ(variable("f.data"), "slow");
   EXPECT_EQ(variable("f.after"), "done");
+  // A second request while one was in flight got nothing of its own.
+  EXPECT_EQ(variable("f.second"), "");
 }
 
 TEST_F(HttpRequests, CancellingLetsTheScriptGoOnWithoutResults) {
@@ -92,15 +95,15 @@ TEST_F(HttpRequests, CancellingLetsTheScriptGoOnWithoutResults) {
   EXPECT_EQ(variable("f.code"), "");
 }
 
-// What the server was sent: method, target, content type, body.
+// What the server was sent: method, target, content type, X- headers, body.
 struct CRecorded {
-  std::string method, target, contentType, body;
+  std::string method, target, contentType, headers, body;
 };
 CRecorded recorded(const std::string& path) {
   const std::string text = fileText(path);
   CRecorded out;
   std::size_t at = 0;
-  for (std::string* field : {&out.method, &out.target, &out.contentType}) {
+  for (std::string* field : {&out.method, &out.target, &out.contentType, &out.headers}) {
     const std::size_t end = text.find('\n', at);
     if (end == std::string::npos) return out;
     *field = text.substr(at, end - at);
@@ -148,6 +151,30 @@ TEST_F(HttpRequests, PostsFormAndMultipartBodiesByteForByte) {
     window_.reset();
   }
   EXPECT_NE(log_.find("httppostタグ key0パラメータで指定されたファイルが見つかりません。"), std::string::npos) << log_;
+}
+
+TEST_F(HttpRequests, HeadersStopAtTheFirstMissingIndex) {
+  const std::string server = startServer();
+  game_.write("main.iet", "[httpget url=\"" + server + "/record?q=1\" header_key0=X-A header_value0=1 header_key2=X-C "
+                          "header_value2=3 varname_code=f.code]\n[var name=f.finished data=1]\n[stop]\n");
+  start();
+  ASSERT_TRUE(runUntil("f.finished"));
+  const CRecorded sent = recorded(record());
+  EXPECT_EQ(sent.method, "GET");
+  EXPECT_EQ(sent.target, "/record?q=1");
+  EXPECT_EQ(sent.headers, "X-A=1");
+}
+
+TEST_F(HttpRequests, ABodyForAFileGoesThereAndNotIntoTheVariable) {
+  const std::string server = startServer();
+  game_.write("main.iet", "[httpget url=\"" + server + "/chunked\" filename=out/fetched.txt varname_code=f.code "
+                          "varname_data=f.data]\n[var name=f.finished data=1]\n[stop]\n");
+  std::filesystem::create_directories(game_.path() / "out");
+  start();
+  ASSERT_TRUE(runUntil("f.finished"));
+  EXPECT_EQ(variable("f.code"), "200");
+  EXPECT_EQ(variable("f.data"), "");
+  EXPECT_EQ(fileText(game_.path() / "out/fetched.txt"), "chunked body");
 }
 
 TEST_F(HttpRequests, APostAnsweredWithARedirectIsNotFollowed) {
