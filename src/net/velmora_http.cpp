@@ -96,7 +96,9 @@ void CVelmoraHttp::formBody(IInterpreter& engine, const CScriptBlock& command, s
 }
 
 void CVelmoraHttp::start(const CArguments& arguments, bool post) {
-  engine_.setState(IInterpreter::STATE_HTTP);
+  // Entering the wait again from within it would make the wait its own way
+  // out.
+  if (engine_.state() != IInterpreter::STATE_HTTP) engine_.setState(IInterpreter::STATE_HTTP);
   engine_.variables().setInt("s.http.cancel", 0);
   if (request_) return;
   command_ = arguments.block();
@@ -173,6 +175,9 @@ void CVelmoraHttp::finish(int32_t code, const std::string& text) {
   CVelmoraVariables& variables = engine_.variables();
   if (command_.has("varname_code")) variables.setInt(command_.get("varname_code"), code);
   if (command_.has("varname_data")) variables.setString(command_.get("varname_data"), text);
+  // The wait ends first: a call then returns to the running script, and
+  // events held back during the wait have run.
+  engine_.resume();
   CScriptBlock target = command_;
   // A target is jumped to unless the command asks for a call.
   if (!target.has("call")) target.set("call", "0");

@@ -59,10 +59,10 @@ TEST_F(HttpRequests, FramesGoOnWhileARequestWaits) {
   const std::string server = startServer();
   game_.write("main.iet",
               "[httpget url=\"" + server + "/slow\" varname_code=f.code varname_data=f.data label=done]\n"
-              "[var name=f.after data=wrong]\n[stop]\n*done\n[var name=f.after data=done]\n[stop]\n");
+              "[var name=f.after data=wrong]\n[stop]\n*done\n[var name=f.after data=done]\n"
+              "[httpget url=\"" + server + "/slow\" varname_code=f.third]\n[var name=f.last data=ran]\n[stop]\n");
   start();
   EXPECT_EQ(engine_->state(), IInterpreter::STATE_HTTP);
-  engine_->execute(CScriptBlock("httpget", {{"url", server + "/hello"}, {"varname_code", "f.second"}}, 2), false);
   int frames = 0;
   double longest = 0;
   ASSERT_TRUE(waitFor([&] { return !variable("f.after").empty(); },
@@ -78,7 +78,13 @@ TEST_F(HttpRequests, FramesGoOnWhileARequestWaits) {
   EXPECT_EQ(variable("f.code"), "200");
   EXPECT_EQ(variable("f.data"), "slow");
   EXPECT_EQ(variable("f.after"), "done");
-  // A second request while one was in flight got nothing of its own.
+  // The next request, without a target, is in flight: a request made
+  // meanwhile gets nothing of its own, and the script goes on after the
+  // first one ends.
+  EXPECT_EQ(engine_->state(), IInterpreter::STATE_HTTP);
+  engine_->execute(CScriptBlock("httpget", {{"url", server + "/hello"}, {"varname_code", "f.second"}}, 2), false);
+  ASSERT_TRUE(runUntil("f.last"));
+  EXPECT_EQ(variable("f.third"), "200");
   EXPECT_EQ(variable("f.second"), "");
 }
 
