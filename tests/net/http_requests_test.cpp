@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <string>
 
 #include "net/mime_multipart.h"
@@ -99,6 +100,28 @@ TEST_F(HttpRequests, CancellingLetsTheScriptGoOnWithoutResults) {
   engine_->frameStep(frameTime_ += 16);
   EXPECT_EQ(variable("f.after"), "next");
   EXPECT_EQ(variable("f.code"), "");
+}
+
+TEST_F(HttpRequests, ANewGameDropsTheRequestInFlight) {
+  const std::string server = startServer();
+  // The first game asks slowly; the new one asks again at once.
+  game_.write("main.iet", "[&linetag allow=0]\n[if estimate=$g.restarted==0]\n[httpget url=\"" + server +
+                              "/slow\" varname_code=f.code label=done]\n[/if]\n[httpget url=\"" + server +
+                              "/hello\" varname_code=f.code2]\n[var name=f.running data=1]\n[stop]\n"
+                              "*done\n[var name=f.after data=done]\n[stop]\n");
+  start();
+  EXPECT_EQ(engine_->state(), IInterpreter::STATE_HTTP);
+  engine_->variables().setInt("g.restarted", 1);
+  engine_->execute(CScriptBlock("reset", {}, 1), false);
+  ASSERT_TRUE(runUntil("f.running"));
+  EXPECT_EQ(variable("f.code2"), "200");
+  // Long after the slow server answered, nothing of the old request arrived.
+  for (int i = 0; i < 50; ++i) {
+    engine_->frameStep(frameTime_ += 16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(variable("f.code"), "");
+  EXPECT_EQ(variable("f.after"), "");
 }
 
 // What the server was sent: method, target, content type, X- headers, body.
