@@ -14,6 +14,14 @@ RECORD = sys.argv[1]
 STORE = sys.argv[2]
 
 
+# Answers written byte for byte, then the connection closes.
+RAW = {
+    "/garbage": b"garbage\r\n\r\n",
+    "/noframing": b"HTTP/1.1 200 OK\r\nServer: old\r\n\r\nthe body, then the end",
+    "/badheader": b"HTTP/1.1 200 OK\r\n: nameless\r\n\r\n",
+}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -95,6 +103,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
         if path == "/redirect":
             return self.send(302, b"moved", [("Location", "/hello")])
+        if path == "/loop":
+            return self.send(302, b"again", [("Location", "/loop")])
+        if path in RAW:
+            self.wfile.write(RAW[path])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if path == "/cloud":
             fields = {k: v[0] for k, v in urllib.parse.parse_qs(query).items()}
             self.record(b"")

@@ -34,6 +34,10 @@ TEST_F(HttpRequests, ResultsOfRequestsAndTheirFailures) {
       // Refused at once: the request cannot even be written.
       {refused + "/", "-1", "ドメインが見つからないか、不正なURLです(300,10061)"},
       {server + "/nothing", "-3", "サーバからの受信に失敗しました(458,10060)"},
+      {server + "/loop", "-3", "サーバからの受信に失敗しました(525,0)"},
+      {server + "/garbage", "-3", "サーバからの受信に失敗しました(238,0)"},
+      {server + "/noframing", "-3", "サーバからの受信に失敗しました(335,0)"},
+      {server + "/badheader", "-3", "サーバからの受信に失敗しました(258,0)"},
       {server + "/forever", "-3", "サーバからの受信に失敗しました(521,0)"},
   };
   std::string script = "[&linetag allow=0]\n";
