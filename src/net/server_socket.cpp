@@ -111,9 +111,6 @@ bool CServerSocket::pump() {
     uint32_t peer = 0;
     if (platform::acceptConnection(listener_, socket, peer, error)) {
       if (error != platform::kWouldBlock) return failPass(kAcceptFailed, error);
-    } else if (platform::isLoopback(address_) && !platform::isLoopback(peer)) {
-      // A loopback server answers no one from outside.
-      platform::closeSocket(socket);
     } else {
       connections_[socket] = factory_->createActor(socket, platform::ipv4Text(peer));
     }

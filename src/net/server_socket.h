@@ -59,8 +59,8 @@ class CServerSocket {
  public:
   static constexpr std::size_t kWatchedLimit = 64;
 
-  // address: where to listen (network order); a listener on another than a
-  // loopback address serves any peer, one on loopback only local ones.
+  // address: where to listen (network order); on a loopback address only
+  // this machine can reach it.
   CServerSocket(std::shared_ptr<CActorFactory> factory, uint16_t port, uint32_t address);
   virtual ~CServerSocket();
   CServerSocket(const CServerSocket&) = delete;
