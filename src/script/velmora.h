@@ -202,9 +202,16 @@ class CVelmora final : public IEngine {
     int32_t autosaveMode = 0;
   };
   CModeSettings& modes() { return modes_; }
-  int32_t debugMode() const { return debugMode_; }
+  int32_t debugMode() const override { return debugMode_; }
+  int32_t debugLevel() const override { return debugLevel_; }
+  void setDebug(int32_t mode, int32_t level) override {
+    debugMode_ = mode;
+    debugLevel_ = level;
+  }
+  std::string& memoryLog() override { return memoryLog_; }
+  void reloadScriptsWithNotice() override;
   const std::string& gameFolder() const { return gameFolder_; }
-  const std::string& saveFolder() const { return saveFolder_; }
+  const std::string& saveFolder() const override { return saveFolder_; }
 
  private:
   void registerCommands();
