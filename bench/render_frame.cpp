@@ -28,13 +28,15 @@
 #include "render/graphics_renderer.h"
 #include "render/surface.h"
 
+#include "support/alpha_layers.h"
 #include "support/memcpy_baseline.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kLayers = 8;
+using bench_layers::addAlphaLayers;
+using bench_layers::kHeight;
+using bench_layers::kLayers;
+using bench_layers::kWidth;
 
 using TClock = std::chrono::steady_clock;
 
@@ -72,46 +74,6 @@ void report(benchmark::State& state, double seconds) {
   state.counters["read_ms"] = layerReadSeconds() * 1e3;
 }
 
-// The alpha of pixel (x, y) of layer `layer`: with art, inside one of a
-// few discs opaque, outside transparent, over the last 3 pixels of the
-// radius a ramp; otherwise mostly transparent or opaque, partial between,
-// chosen per pixel.
-uint8_t alphaAt(bool art, int layer, int x, int y, uint32_t noise) {
-  if (!art) {
-    const uint32_t kind = noise >> 29;
-    return kind < 3 ? 0 : kind < 6 ? 255 : static_cast<uint8_t>(noise >> 8);
-  }
-  int best = 0;
-  for (int disc = 0; disc < 3; ++disc) {
-    const int cx = (layer * 523 + disc * 811) % kWidth;
-    const int cy = (layer * 331 + disc * 419) % kHeight;
-    const int radius = 180 + (layer * 97 + disc * 61) % 220;
-    const double inside = radius - std::hypot(x - cx, y - cy);
-    best = std::max(best, static_cast<int>(std::clamp(inside / 3.0, 0.0, 1.0) * 255.0));
-  }
-  return static_cast<uint8_t>(best);
-}
-
-void addAlphaLayers(CDisplaySystem& display, bool art) {
-  std::mt19937 random(7);
-  for (int i = 0; i < kLayers; ++i) {
-    auto image = display.getRenderer()->createSurface();
-    image->create(kWidth, kHeight, 2, 0);
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* row = image->getRow(y);
-      for (int x = 0; x < kWidth; ++x) {
-        const uint32_t colour = random();
-        std::memcpy(row + x * 4, &colour, 4);
-        row[x * 4 + 3] = alphaAt(art, i, x, y, colour);
-      }
-    }
-    auto layer = display.getRenderer()->createLayer();
-    layer->setImage(image);
-    display.getRoot().setChild(std::to_string(i), std::make_shared<CVelmoraLayer>(display.getRenderer(), layer));
-  }
-  display.getRoot().commit();
-}
-
 void runFrames(benchmark::State& state, platform::CPlatformWindow& window) {
   CDisplaySystem display(window, nullptr);
   if (display.create(CDisplaySystem::CSettings{}, {})) {
@@ -146,22 +108,7 @@ BENCHMARK(BM_FrameCompose)->ArgName("art")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 void BM_FramePresent(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  if (platform::initialiseDisplay({true, true})) {
-    state.SkipWithError("no display");
-    return;
-  }
-  platform::setDesktopSizeOverride({kWidth, kHeight});
-  {
-    platform::CPlatformWindow window;
-    if (window.create(0, 0, kWidth, kHeight, platform::WS_POPUP, "Bench")) {
-      state.SkipWithError("no window");
-    } else {
-      runFrames(state, window);
-    }
-    window.destroy();
-  }
-  platform::setDesktopSizeOverride({0, 0});
-  platform::shutdownDisplay();
+  bench_layers::withFrameWindow(state, {true, true}, [&](platform::CPlatformWindow& window) { runFrames(state, window); });
 }
 BENCHMARK(BM_FramePresent)->ArgName("art")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,8 @@ PACKAGES=(
   libgl1-mesa-dri xvfb xauth xdg-utils
   # keys typed into a real window under Xvfb
   xdotool
+  # the network tests' peers on 127.0.0.1: a web server, a TLS server, a client
+  python3 openssl curl
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 

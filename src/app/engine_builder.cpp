@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "display/display_module.h"
 #include "lua/lua_module.h"
+#include "net/net_module.h"
 #include "timing/timing_module.h"
 #include "platform/ui.h"
 #include "render/png_writer.h"
@@ -26,6 +27,7 @@ const CEngineModule* const kModules[] = {
     &kLuaModule,
     &kSaveModule,
     &kUiModule,
+    &kNetModule,
 };
 
 }  // namespace

@@ -125,8 +125,10 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
   }
   store.setString("SaveDataPath", resolveSaveFolder(store));
 
-  const bool softwareOnly = store.getBool("ini.ForceSoftwareRender") || store.getMap("ApplicationArguments").count("fsr");
-  if (platform::initialiseDisplay({options.headless, softwareOnly})) {
+  store.setString("RendererRequest", options.renderer);
+  const bool softwareOnly = store.getBool("ini.ForceSoftwareRender") ||
+                            store.getMap("ApplicationArguments").count("fsr") || options.renderer == "software";
+  if (platform::initialiseDisplay({options.headless, softwareOnly, options.renderer == "gl"})) {
     platform::consoleWrite("velmora: no display to open a window on; run with --headless to play without one\n");
     tearDown();
     return kExitStartupFailed;
@@ -163,6 +165,8 @@ int runVelmora(const LaunchOptions& launch, const EngineParts& parts) {
         const platform::Size client = window.getHandle()->clientSize();
         platform::consoleWrite("velmora: window open, client area " + std::to_string(client.width) + "x" +
                                std::to_string(client.height) + "\n");
+        if (const IEngineCore* engine = window.engine(); engine && !engine->rendererChoice().empty())
+          platform::consoleWrite("velmora: renderer " + engine->rendererChoice() + "\n");
       }
       window.run();
       runner.finish(window.frameCount());

@@ -61,8 +61,9 @@ void CHeadlessRunner::frameDone(uint64_t number, bool rendered) {
     if (snapshot.frame != number) continue;
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
-    const platform::CPlatformWindow* window = window_.getHandle();
-    if (!window || window->captureFrame(pixels, width, height)) {
+    // Taken from the renderer, as the game's own screenshots are.
+    const IEngineCore* engine = window_.engine();
+    if (!engine || engine->captureFrame(pixels, width, height)) {
       platform::consoleWrite("velmora: --snapshot " + std::to_string(number) + ": no picture has been shown yet\n");
       ++failures_;
     } else if (writer_(CCodePage::fromUtf8(snapshot.path, platform::textEncoding()), pixels.data(), width, height, width * 4)) {

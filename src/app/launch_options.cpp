@@ -71,6 +71,13 @@ bool parseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
       }
       request.path = value.substr(colon + 1);
       options.snapshots.push_back(request);
+    } else if (name == "--renderer") {
+      if (!takeValue()) return true;
+      if (value != "gl" && value != "software") {
+        error = "option --renderer: '" + shownBytes(value) + "' is neither gl nor software";
+        return true;
+      }
+      options.renderer = value;
     } else if (name == "--input") {
       if (!takeValue()) return true;
       if (value.empty()) {
@@ -138,6 +145,9 @@ std::string launchHelpText() {
          "  --input FILE        play scripted input: one event a line, 'FRAME key CODE\n"
          "                      down|up', 'FRAME button 1|2|4 down|up', 'FRAME mouse X Y',\n"
          "                      'FRAME click X Y', 'FRAME wheel up|down'; # comments\n"
+         "  --renderer gl|software\n"
+         "                      draw with GL even where only the CPU draws GL, or\n"
+         "                      always in software (default: GL on a GPU only)\n"
          "  --verbose           say on stderr what the window and the runner do\n"
          "  -h, --help          show this help and exit\n"
          "      --version       show the version and exit\n"

@@ -26,6 +26,7 @@ struct LaunchOptions {
   uint64_t frames = 0;         // quit after this many frames; 0: run on
   std::vector<SnapshotRequest> snapshots;
   std::string inputFile;       // timeline of input events
+  std::string renderer;        // "gl", "software" or empty: the engine's choice
   std::string gameFolder;        // empty: the executable's folder
   std::string engineCommandLine; // the remaining arguments, joined
 };

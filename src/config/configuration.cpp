@@ -25,6 +25,8 @@ const std::vector<ConfigurationKey>& configurationKeys() {
       {"DEBUG_MODE", "ini.DebugMode", Type::Integer, 0, ""},
       {"DEBUG_LEVEL", "ini.DebugLevel", Type::Integer, 0, ""},
       {"DEBUG_SERVER", "ini.DebugServer", Type::Integer, 0, ""},
+      {"DEBUG_SERVER_ADDRESS", "ini.DebugServerAddress", Type::Text, 0, "127.0.0.1"},
+      {"HTTP_TIMEOUT", "ini.HttpTimeout", Type::Integer, 30000, ""},
       {"SCREEN_SAVER", "ini.ScreenSaver", Type::Boolean, 0, ""},
       {"SCREEN_SAVER_TITLE", "ini.ScreenSaverTitle", Type::Text, 0, ""},
       {"SAVEPATH", "ini.SavePath", Type::Text, 0, ""},

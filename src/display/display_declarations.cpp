@@ -84,6 +84,8 @@ constexpr CParameterDeclaration kTrans[] = {
     {"type"}, {"time", Integer, "0"}, {"rule"}, {"vague", Integer, "0"}, {"input"},
 };
 
+constexpr CParameterDeclaration kSavess[] = {{"file"}, {"width", Integer}, {"height", Integer}};
+
 constexpr ReplayRecord kLayer = ReplayRecord::Layer;
 
 constexpr CCommandDeclaration kDisplayCommands[] = {
@@ -106,6 +108,9 @@ constexpr CCommandDeclaration kDisplayCommands[] = {
     {"animedel", kId, kLayer},
 
     {"trans", kTrans},
+
+    {"takess", {}},
+    {"savess", kSavess},
 
     {"setonclick", kLayerHandler, kLayer, true},
     {"delonclick", kId, kLayer},

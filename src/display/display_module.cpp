@@ -12,6 +12,7 @@
 #include "display/effect_lists.h"
 #include "display/layer_commands.h"
 #include "display/layer_event_commands.h"
+#include "display/screenshot_commands.h"
 #include "display/transition_commands.h"
 #include "display/tween_info_serializer.h"
 #include "display/tween_commands.h"
@@ -51,6 +52,7 @@ bool install(CModuleHost& host, const CModuleContext& context) {
   registerTweenCommands(host, *raw, surfaces, effects);
   registerAnimationCommands(host, *raw, surfaces);
   registerTransitionCommands(host, *raw, loadPicture);
+  registerScreenshotCommands(host, *raw, surfaces);
   registerLayerEventCommands(host, *raw);  // before the update that raises the events
   host.frameParticipants().add(FramePhase::Display, [raw](uint32_t) { raw->update(); });
   auto service = std::make_shared<CDisplayService>(display, surfaces, *context.window, effects);

@@ -14,6 +14,12 @@ void CDisplayService::resize() { display_->resize(); }
 
 bool CDisplayService::usesSoftwareRenderer() const { return display_->usesSoftwareRenderer(); }
 
+std::string CDisplayService::rendererChoice() const { return display_->rendererChoice(); }
+
+bool CDisplayService::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
+  return display_->captureFrame(pixels, width, height);
+}
+
 void CDisplayService::resetScene() {
   display_->resetScene();
   // The old tree held the only uses of the pictures.

@@ -29,6 +29,8 @@ class CDisplayService : public IDisplayService {
   void render() override;
   void resize() override;
   bool usesSoftwareRenderer() const override;
+  bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const override;
+  std::string rendererChoice() const override;
   // A new empty scene: every layer of the old one is gone and the caches
   // are emptied.
   void resetScene();

@@ -11,8 +11,13 @@
 #include "scene/display_changes.h"
 #include "display/layer_messages.h"
 #include "display/velmora_layer.h"
+#include "platform/ui.h"
+#include "platform/window.h"
 #include "render/gdi_renderer.h"
+#include "render/gl_renderer.h"
+#include "render/memory_surface.h"
 #include "render/pixel_format.h"
+#include "render/stretch_copy.h"
 #include "storage/game_text.h"
 
 namespace {
@@ -28,6 +33,7 @@ CDisplaySystem::CSettings CDisplaySystem::settingsFromConfiguration() {
   settings.sidePicture = store.getString("ini.SidePicture");
   settings.forceSoftware =
       store.getBool("ini.ForceSoftwareRender") || store.getMap("ApplicationArguments").count("fsr") != 0;
+  settings.renderer = store.getString("RendererRequest");
   return settings;
 }
 
@@ -35,13 +41,44 @@ CDisplaySystem::CDisplaySystem(platform::CPlatformWindow& window, CInput* input)
 
 CDisplaySystem::~CDisplaySystem() = default;
 
-bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
-  // The software compositor is the only renderer so far, so forceSoftware
-  // changes nothing yet.
+bool CDisplaySystem::chooseRenderer(const CSettings& settings) {
+  std::string why;
+  if (settings.renderer == "software") {
+    why = "asked for with --renderer software";
+  } else if (settings.forceSoftware) {
+    why = "FORCE_SOFTWARE_RENDER or -fsr";
+  } else if (settings.renderer != "gl" && platform::isHeadless()) {
+    // Nothing is shown: the picture that is the same on every machine.
+    why = "headless";
+  } else if (!platform::windowsMadeForGl()) {
+    why = platform::gpuPresent() ? "the window has no GL" : "no GPU device found";
+  } else {
+    auto gl = std::make_shared<CGlRenderer>(input_);
+    if (gl->initialize(window_)) {
+      why = "GL cannot start: " + gl->why();
+      startProblem_ = gameText(kGlFailedMessage) + gl->why();
+    } else if (gl->deviceIsSoftware() && settings.renderer != "gl") {
+      // GL that the CPU draws costs more than the software renderer.
+      why = "GL renders in software (" + gl->deviceName() + ")";
+    } else {
+      rendererChoice_ = "gl on " + gl->deviceName() + ": " +
+                        (settings.renderer == "gl" ? "asked for with --renderer gl" : "GL runs on a GPU");
+      renderer_ = gl;
+      CDynamicVariables::instance().setBool("OpenGLES2Capable", true);
+      return false;
+    }
+  }
   auto software = std::make_shared<CGdiRenderer>(input_);
   if (software->initialize(window_)) return true;
   renderer_ = software;
   softwareRenderer_ = true;
+  rendererChoice_ = "software: " + why;
+  return false;
+}
+
+
+bool CDisplaySystem::create(const CSettings& settings, const TImageLoader& loader) {
+  if (chooseRenderer(settings)) return true;
 
   sceneWidth_ = settings.sceneWidth > 0 ? settings.sceneWidth : renderer_->getWidth();
   sceneHeight_ = settings.sceneHeight > 0 ? settings.sceneHeight : renderer_->getHeight();
@@ -142,6 +179,10 @@ void CDisplaySystem::removeOverlay(const std::shared_ptr<IDisplayObject>& object
 }
 
 void CDisplaySystem::render() {
+  if (problemLog_ && !startProblem_.empty()) {
+    problemLog_(startProblem_);
+    startProblem_.clear();
+  }
   // Nothing the tree shows changed, no transition runs and the last two
   // frames were equal: composing again would give the same picture.
   const uint64_t changes = display_changes::count();
@@ -185,4 +226,43 @@ void CDisplaySystem::resize() {
   settled_ = false;
   if (renderer_->initialize(window_)) return;
   fitToWindow();
+}
+
+void CDisplaySystem::takeScreenshot() {
+  if (!screenCapture_) screenCapture_ = std::make_shared<CSurface>();
+  renderer_->capture(*screenCapture_);
+}
+
+const ISurface& CDisplaySystem::getScreenCapture() const {
+  static const CSurface kNone;
+  if (screenCapture_) return *screenCapture_;
+  return kNone;
+}
+
+std::shared_ptr<ISurface> CDisplaySystem::makeThumbnail(int width, int height, std::string* problem) const {
+  const ISurface& capture = getScreenCapture();
+  if (capture.getWidth() <= 0 || capture.getHeight() <= 0) return nullptr;
+  auto thumbnail = std::make_shared<CSurface>();
+  if (thumbnail->create(width, height, kPixelFormatOpaque, 0)) {
+    if (problem) *problem = CSurface::sizeProblem(width, height, kPixelFormatOpaque);
+    return nullptr;
+  }
+  thumbnail->clear();
+  // The scene's area of the capture; with cropping it reaches beyond the
+  // capture, and the stretch copy reads only the part on it.
+  const CStretchSource scene{fit_.offsetX, fit_.offsetY, static_cast<float>(capture.getWidth()) - 2 * fit_.offsetX,
+                             static_cast<float>(capture.getHeight()) - 2 * fit_.offsetY};
+  stretchCopy(capture, scene, 0, 0, width, height, *thumbnail);
+  return thumbnail;
+}
+
+bool CDisplaySystem::captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const {
+  CSurface frame;
+  renderer_->capture(frame);
+  width = frame.getWidth();
+  height = frame.getHeight();
+  if (width <= 0 || height <= 0 || !frame.getRow(0)) return true;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::memcpy(pixels.data(), frame.getRow(0), pixels.size() * 4);
+  return false;
 }

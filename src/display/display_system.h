@@ -34,13 +34,17 @@ class CDisplaySystem {
     int sceneHeight = 0;  // 0: the window's client height
     bool crop = false;    // fill the window, cutting the overflow, instead of bars
     std::string sidePicture;  // tiled over the bars; empty: plain black bars
-    bool forceSoftware = false;
+    bool forceSoftware = false;  // FORCE_SOFTWARE_RENDER or -fsr
+    // The renderer the command line asks for: "gl", "software" or empty
+    // (the GL renderer where GL runs on a GPU and the window is shown,
+    // else the software one).
+    std::string renderer;
   };
   // Reads a picture file into a surface; null when it cannot.
   using TImageLoader = std::function<std::shared_ptr<ISurface>(const std::string& file)>;
 
   // From ini.Width, ini.Height, ini.SideCut, ini.SidePicture,
-  // ini.ForceSoftwareRender and the "fsr" argument.
+  // ini.ForceSoftwareRender, the "fsr" argument and RendererRequest.
   static CSettings settingsFromConfiguration();
 
   // input: handed to the image layers (may be null); the fit's pointer
@@ -66,6 +70,8 @@ class CDisplaySystem {
   // shown again) and the next frame tries afresh.
   void render();
   using TProblemLog = std::function<void(const std::string& text)>;
+  // A problem met while the display was made (GL that could not start) is
+  // said to it at the first frame.
   void setProblemLog(TProblemLog log) { problemLog_ = std::move(log); }
   // The window's client size changed: the frame is rebuilt at the new size
   // and the scene fitted again.
@@ -100,6 +106,9 @@ class CDisplaySystem {
   }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
+  // Which renderer draws and why ("gl on llvmpipe ...: asked for with
+  // --renderer gl").
+  const std::string& rendererChoice() const { return rendererChoice_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
   CVelmoraLayer& getRoot() const { return *root_; }
   int getSceneWidth() const { return sceneWidth_; }
@@ -108,7 +117,23 @@ class CDisplaySystem {
   ILayer& getBar(int index) const { return *bars_[index]; }
   const std::shared_ptr<ISurface>& getSidePicture() const { return sidePicture_; }
 
+  // Keeps the whole frame as the renderer shows it (bars included, format
+  // 1, the window's client size) until the next call: what a save screen
+  // shows later.
+  void takeScreenshot();
+  // The capture kept; 0 x 0 before the first takeScreenshot.
+  const ISurface& getScreenCapture() const;
+  // A width x height picture (format 1) of the captured scene, the bars cut
+  // off, scaled by the stretch copy; null before any capture, and when no
+  // picture of that size can be made (the reason in *problem when given).
+  std::shared_ptr<ISurface> makeThumbnail(int width, int height, std::string* problem = nullptr) const;
+  // The frame as the renderer shows it now, packed (pitch = width * 4):
+  // what a snapshot of a frame saves. True when there is none.
+  [[nodiscard]] bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const;
+
  private:
+  // The one place that chooses the renderer; true when none can be made.
+  bool chooseRenderer(const CSettings& settings);
   void fitToWindow();
   void tileSidePicture();
   // Composes and presents; the rest of render().
@@ -118,6 +143,8 @@ class CDisplaySystem {
   CInput* input_;
   std::shared_ptr<IGraphicsRenderer> renderer_;
   bool softwareRenderer_ = false;
+  std::string rendererChoice_;
+  std::string startProblem_;
   std::shared_ptr<CVelmoraLayer> root_;
   // Scene to window (M1); the bars are drawn under the identity (M0).
   CScreenFit fit_;
@@ -125,6 +152,7 @@ class CDisplaySystem {
   std::shared_ptr<ILayer> bars_[2];
   std::shared_ptr<ISurface> barSurface_;
   std::shared_ptr<ISurface> sidePicture_;
+  std::shared_ptr<ISurface> screenCapture_;
   int sceneWidth_ = 0;
   int sceneHeight_ = 0;
   bool crop_ = false;

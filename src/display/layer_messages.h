@@ -12,3 +12,9 @@ inline constexpr const char* kRuleNotGreyMessage =
     "エクスターナルトランジション用のルール画像のフォーマットがグレースケールではありません。";
 // A frame that ran out of memory while it was drawn or shown.
 inline constexpr const char* kFrameOutOfMemoryMessage = "メモリが足りないため、この画面は描画されませんでした。";
+// savess with a width or height below 1.
+inline constexpr const char* kScreenshotParameterMessage = "不正なパラメータです。";
+// savess at a size no picture can have; the reason follows.
+inline constexpr const char* kScreenshotSizeMessage = "この大きさのスクリーンショットは作れません: ";
+// GL could not start; the software renderer draws. The reason follows.
+inline constexpr const char* kGlFailedMessage = "GL を使えないため、ソフトウェアで描画します: ";

@@ -43,6 +43,9 @@ bool gpuFound() {
 }
 }  // namespace detail
 
+bool windowsMadeForGl() { return detail::glWindowsWanted(); }
+bool gpuPresent() { return detail::gpuFound(); }
+
 bool initialiseDisplay(const DisplayOptions& options) {
   if (gInitialised) return false;
   gError.clear();
@@ -83,7 +86,7 @@ bool initialiseDisplay(const DisplayOptions& options) {
   if (gOffscreen) setHeadless(true);
   // GL drawn by the CPU costs more than copying frames to the window's
   // own surface, so only a GPU earns a GL window.
-  gGlWanted = !options.softwareOnly && detail::gpuFound();
+  gGlWanted = !options.softwareOnly && (options.glAsked || detail::gpuFound());
   gInitialised = true;
   return false;
 }

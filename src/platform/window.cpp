@@ -75,6 +75,8 @@ void CPlatformWindow::destroy() {
   window_ = nullptr;
   client_ = Size{};
   fullscreen_ = false;
+  repaintHandler_ = nullptr;
+  presentedBy_.clear();
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 

@@ -8,6 +8,7 @@
 // = failed.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Size {
 struct DisplayOptions {
   bool headless = false;
   bool softwareOnly = false;  // no GL context will be asked for
+  bool glAsked = false;       // windows are made for GL even without a GPU
 };
 //
 // Headless picks the "offscreen" driver (GL through EGL, no X server) or,
@@ -56,6 +58,11 @@ std::string displayError();
 // The video driver in use ("x11", "wayland", "offscreen", "dummy", ...);
 // empty while the display is not initialised.
 std::string videoDriver();
+
+// Whether windows are made for GL (a GPU was found, or GL was asked for,
+// and software rendering was not), and whether a GPU device exists.
+bool windowsMadeForGl();
+bool gpuPresent();
 
 // The desktop the window lives on. Tests may pin it.
 Size desktopSize();
@@ -99,8 +106,14 @@ class CPlatformWindow {
   // copied, so the caller may reuse its buffer at once. A frame equal to
   // the one kept is not shown again: false then, true otherwise.
   bool present(const uint32_t* pixels, int width, int height, int pitch);
-  // Shows the frame kept once more (the window was exposed or resized).
+  // Shows the frame kept once more (the window was exposed or resized):
+  // through the repaint handler when one is set.
   void repaint();
+  // A device that draws the window itself (a GL context) shows its own
+  // picture again on repaint, and says how frames reach the screen. An
+  // empty handler and text give the window's own way back.
+  void setRepaintHandler(std::function<void()> handler) { repaintHandler_ = std::move(handler); }
+  void setPresentedBy(std::string how) { presentedBy_ = std::move(how); }
   // How frames reach the screen and why; empty before the first frame.
   std::string presentPath() const;
   // Shows a part of a frame: width x height pixels at (sourceX, sourceY) of
@@ -127,6 +140,8 @@ class CPlatformWindow {
   Size client_;
   uint32_t style_ = 0;
   bool fullscreen_ = false;
+  std::function<void()> repaintHandler_;
+  std::string presentedBy_;
 };
 
 // The main window, once created; nullptr before and after.

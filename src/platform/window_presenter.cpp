@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/display_state.h"
+#include "platform/gl_device.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -15,12 +16,6 @@ std::string glRendererName() {
   if (!getString) return std::string();
   const unsigned char* name = getString(0x1F01);  // GL_RENDERER
   return name ? reinterpret_cast<const char*>(name) : std::string();
-}
-
-bool rendersInSoftware(const std::string& glRenderer) {
-  for (const char* word : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (glRenderer.find(word) != std::string::npos) return true;
-  return false;
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ void CPlatformWindow::Presenter::choosePath(SDL_Window* window) {
   SDL_GetRendererInfo(renderer, &info);
   const std::string name = info.name ? info.name : "";
   const std::string glRenderer = name.rfind("opengl", 0) == 0 ? glRendererName() : std::string();
-  if (rendersInSoftware(glRenderer)) {
+  if (glRendersInSoftware(glRenderer)) {
     // GL drawn by the CPU costs far more than a plain copy to the window.
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -152,10 +147,15 @@ bool CPlatformWindow::present(const uint32_t* pixels, int width, int height, int
 }
 
 void CPlatformWindow::repaint() {
+  if (repaintHandler_) {
+    repaintHandler_();
+    return;
+  }
   if (window_ && presenter_) presenter_->display(static_cast<SDL_Window*>(window_));
 }
 
 std::string CPlatformWindow::presentPath() const {
+  if (!presentedBy_.empty()) return presentedBy_;
   if (!presenter_ || presenter_->path == Presenter::Path::Unchosen) return std::string();
   switch (presenter_->path) {
     case Presenter::Path::Kept: return "no window (" + presenter_->why + ")";

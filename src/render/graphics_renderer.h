@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "render/blend_routines.h"
+#include "render/draw_call.h"
 
 namespace platform {
 class CPlatformWindow;
@@ -48,7 +49,11 @@ class IGraphicsRenderer {
   // Re-creates surface at the frame size in format 1 and copies the frame
   // into it.
   virtual void capture(ISurface& surface) = 0;
-  // Blends source onto target with the routine: how image layers draw.
+  // Draws an image layer's picture onto the target. A renderer without
+  // means of its own for the call has the layer draw it in software.
+  virtual void draw(const CDrawCall& call) { call.software->drawInSoftware(call); }
+  // Blends source onto target with the routine: how image layers draw in
+  // software.
   // skipTransparent tells that the routine leaves the target as it is
   // wherever the source's alpha byte is 0, so those pixels need not be
   // visited. A renderer may put off drawing into its frame until the frame

@@ -248,7 +248,31 @@ void CLayer::prepareRenderSurface(const CMatrix2D& world, int dirtyFlags, bool i
 
 void CLayer::onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) {
   if (!image_ || !renderer_) return;
-  prepareRenderSurface(worldMatrix, dirtyFlags, true);
+  CDrawCall call;
+  call.image = image_.get();
+  const CRect clip = getClipRect();
+  if (hasClip()) {
+    call.sourceX = clip.getX();
+    call.sourceY = clip.getY();
+    call.sourceWidth = clip.getWidth();
+    call.sourceHeight = clip.getHeight();
+  } else {
+    call.sourceWidth = image_->getWidth();
+    call.sourceHeight = image_->getHeight();
+  }
+  call.matrix = worldMatrix;
+  call.opacity = opacity;
+  call.mode = getLayerMode();
+  call.colourKey = static_cast<uint32_t>(modeParameter_) & 0xFFFFFFu;
+  call.mask = mask_.get();
+  call.dirtyFlags = dirtyFlags;
+  call.software = this;
+  renderer_->draw(call);
+}
+
+void CLayer::drawInSoftware(const CDrawCall& call) {
+  const float opacity = call.opacity;
+  prepareRenderSurface(call.matrix, call.dirtyFlags, true);
   ISurface* target = renderer_->getTarget();
   if (!renderSurface_ || !target) return;
 

@@ -6,13 +6,14 @@
 #include <array>
 #include <memory>
 
+#include "render/draw_call.h"
 #include "scene/display_object_impl.h"
 #include "scene/layer.h"
 
 class CInput;
 class IGraphicsRenderer;
 
-class CLayer : public ILayer, public CDisplayObject {
+class CLayer : public ILayer, public CDisplayObject, private ISoftwareDrawing {
  public:
   // renderer: the renderer that made the layer and that it draws through;
   // input: the engine's input state for the mouse (may be null: no hits,
@@ -81,9 +82,12 @@ class CLayer : public ILayer, public CDisplayObject {
   // The layer events: click, rollover and rollout through the hit test,
   // and the drag of a draggable layer (image_layer_events.cpp).
   void onUpdate(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
+  // Asks the renderer to draw the image (the clip's part of it) under the
+  // world matrix with the layer mode, opacity and mask.
+  void onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
   // Blends the render surface onto the renderer's target with the layer
   // mode and opacity; the first draw into an intermediate image copies.
-  void onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
+  void drawInSoftware(const CDrawCall& call) override;
 
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
   void setRenderSurface(std::shared_ptr<ISurface> surface) { renderSurface_ = std::move(surface); }

@@ -46,7 +46,11 @@ class CSurface : public ISurface {
   void flush() override {}
   void economize() override {}
 
+  uint32_t getChangeCount() const override { return writes_; }
   int getFlags() const { return flags_; }
+  // What a renderer keeps of these pixels on its device (a texture); it
+  // goes with the surface. Main thread only, like the pixels.
+  std::shared_ptr<void>& deviceCopy() const { return deviceCopy_; }
 
   // For each row of a format-2 surface, the columns [first, end) outside
   // which every alpha byte is 0 (first == end for a fully transparent row):
@@ -72,4 +76,5 @@ class CSurface : public ISurface {
   mutable bool spansAsked_ = false;
   mutable bool spansReady_ = false;
   mutable std::vector<CAlphaSpan> spans_;
+  mutable std::shared_ptr<void> deviceCopy_;
 };

@@ -41,4 +41,8 @@ class ISurface : public ISize {
   // rebuild. No-ops in memory.
   virtual void flush() = 0;
   virtual void economize() = 0;
+  // Changes whenever the pixels may have changed (a writing getRow, fill,
+  // clear, create): a device's copy made at one count is current while
+  // the count stays.
+  virtual uint32_t getChangeCount() const = 0;
 };

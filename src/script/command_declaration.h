@@ -28,6 +28,8 @@ struct CParameterDeclaration {
   // for numbers and switches).
   std::string_view fallback = {};
   bool required = false;
+  // A password or the like: the command trace shows it masked.
+  bool secret = false;
 };
 
 // Where a command's tag is kept for a saved game to run again. The module

@@ -4,6 +4,8 @@
 // lives in the script subsystem; the window only knows this interface.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -28,6 +30,13 @@ class IEngineCore {
   // Alt+Enter or the maximise box.
   virtual void toggleFullscreen() = 0;
   virtual bool usesSoftwareRenderer() const = 0;
+  // Which renderer draws and why, for the console; empty when unknown.
+  virtual std::string rendererChoice() const { return {}; }
+  // The frame as the renderer shows it now, packed 32-bit pixels (B, G, R,
+  // X; pitch = width * 4); true when there is none.
+  [[nodiscard]] virtual bool captureFrame(std::vector<uint32_t>& /*pixels*/, int& /*width*/, int& /*height*/) const {
+    return true;
+  }
   // A window message for the engine's own listeners (widgets, movies);
   // true when one of them handled it.
   virtual bool windowMessage(const platform::Message& /*message*/) { return false; }

@@ -72,6 +72,12 @@ class IDisplayService {
   // The window's client area changed size.
   virtual void resize() {}
   virtual bool usesSoftwareRenderer() const { return false; }
+  // Which renderer draws and why (see IEngineCore::rendererChoice).
+  virtual std::string rendererChoice() const { return {}; }
+  // The frame as the renderer shows it now (see IEngineCore::captureFrame).
+  [[nodiscard]] virtual bool captureFrame(std::vector<uint32_t>& /*pixels*/, int& /*width*/, int& /*height*/) const {
+    return true;
+  }
   // The layer's animations have ended; also true when there is no such
   // layer.
   virtual bool layerFinished(const std::string& /*layer*/) { return true; }

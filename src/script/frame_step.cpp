@@ -191,10 +191,7 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
       setCommandSkip(true);
       return true;
     }
-    if (debugMode_ != 0 && input.isDownEdge(platform::VK_F1 + 4)) {  // F5
-      reloadScripts();
-      platform::messageBox(gameText(kReloadedText), gameText(kReloadedCaption), platform::MB_OK);
-    }
+    if (debugMode_ != 0 && input.isDownEdge(platform::VK_F1 + 4)) reloadScriptsWithNotice();  // F5
   }
 
   const bool appeared = text.textAppeared();
@@ -233,6 +230,11 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
     return false;
   }
   return true;
+}
+
+void CVelmora::reloadScriptsWithNotice() {
+  reloadScripts();
+  platform::messageBox(gameText(kReloadedText), gameText(kReloadedCaption), platform::MB_OK);
 }
 
 void CVelmora::setState(int32_t state) {

@@ -130,4 +130,19 @@ class IInterpreter {
   virtual const std::string& currentFile() const = 0;
   // The place of a script problem in the current file: "file(line): ".
   virtual std::string where(const CScriptBlock& block) const = 0;
+
+  // Debugging: the debug mode (0 off, 1 console, 2 the in-memory log that
+  // the debug channel carries, any other value traces only) and the
+  // highest log level written.
+  virtual int32_t debugMode() const = 0;
+  virtual int32_t debugLevel() const = 0;
+  virtual void setDebug(int32_t mode, int32_t level) = 0;
+  // The log collected in debug mode 2; its reader empties it.
+  virtual std::string& memoryLog() = 0;
+  // Drops every parsed script, loads the files of the call stack and of the
+  // position again, and tells the player so in a message box.
+  virtual void reloadScriptsWithNotice() = 0;
+  // The folder save files are written to (engine name; empty: the game
+  // folder).
+  virtual const std::string& saveFolder() const = 0;
 };

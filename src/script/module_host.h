@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <type_traits>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ class CModuleHost {
   // replay.
   template <class TDeclaredHandler>
   void registerCommand(const CCommandDeclaration& declaration, TDeclaredHandler handler) {
+    for (const CParameterDeclaration& parameter : declaration.parameters) {
+      if (parameter.secret) secrets_.insert(std::string(declaration.name) + '\0' + std::string(parameter.name));
+    }
     enter(std::string(declaration.name), [this, &declaration, handler = std::move(handler)](
                                               IInterpreter& interpreter, const CScriptBlock& block, bool replay) {
       const CArguments arguments(declaration, block);
@@ -81,6 +85,10 @@ class CModuleHost {
   // The names of every command registered, in the order they first were.
   const std::vector<std::string>& commandNames() const { return registered_; }
   const THandler* findCommand(std::string_view name) const { return commands_.find(name); }
+  // Whether the trace shows this parameter of this command masked.
+  bool hidesParameter(std::string_view command, std::string_view key) const {
+    return !secrets_.empty() && secrets_.count(std::string(command) + '\0' + std::string(key)) != 0;
+  }
 
   // The owner of a record keeps the tags declared for it; a record nobody
   // keeps keeps nothing.
@@ -114,6 +122,7 @@ class CModuleHost {
   CEngineServices services_;
   CCommandTable<THandler> commands_;
   std::vector<std::string> registered_;
+  std::set<std::string> secrets_;  // command, a zero byte, parameter
   std::array<TKeeper, kReplayRecordCount> keepers_;
   CFrameParticipants frameParticipants_;
   CStateParticipants stateParticipants_;

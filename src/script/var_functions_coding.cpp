@@ -8,17 +8,12 @@
 
 #include "platform/shared_library.h"
 #include "script/var_call.h"
+#include "storage/url_encoding.h"
 
 namespace {
 
 // Below this a key is refused: RFC 2104 asks for at least the hash length.
 constexpr std::size_t kMinimumHmacKey = 20;
-
-constexpr char kUpperHex[] = "0123456789ABCDEF";
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -55,20 +50,7 @@ std::string base64(std::string_view bytes) {
 
 }  // namespace
 
-void varUrlEncode(CVarCall& call) {
-  std::string out;
-  for (const char c : call.text("source")) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isUnreserved(byte)) {
-      out += c;
-    } else {
-      out += '%';
-      out += kUpperHex[byte >> 4];
-      out += kUpperHex[byte & 15];
-    }
-  }
-  call.setString(call.name(), out);
-}
+void varUrlEncode(CVarCall& call) { call.setString(call.name(), urlEncoded(call.text("source"))); }
 
 void varUrlDecode(CVarCall& call) {
   const std::string source = call.text("source");

@@ -203,6 +203,10 @@ void CVelmora::trace(const CScriptBlock& written, const CScriptBlock& evaluated)
   std::string text;
   for (const auto& [key, value] : written.parameters()) {
     if (isControlName(key)) continue;
+    if (modules_.hidesParameter(written.name(), key)) {
+      text += " " + key + "=\"****\"";
+      continue;
+    }
     text += " " + key + "=\"" + value + "\"";
     const std::string& result = evaluated.get(key);
     if (!value.empty() && value[0] == '$') text += "(" + result + ")";

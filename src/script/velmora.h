@@ -79,6 +79,10 @@ class CVelmora final : public IEngine {
   void displayResize() override { services().display().resize(); }
   void toggleFullscreen() override;
   bool usesSoftwareRenderer() const override { return services().display().usesSoftwareRenderer(); }
+  std::string rendererChoice() const override { return services().display().rendererChoice(); }
+  bool captureFrame(std::vector<uint32_t>& pixels, int& width, int& height) const override {
+    return services().display().captureFrame(pixels, width, height);
+  }
   bool windowMessage(const platform::Message& message) override { return modules_.windowMessages().offer(message); }
 
   // What the subsystems' modules install into (engine_module.h).
@@ -198,9 +202,16 @@ class CVelmora final : public IEngine {
     int32_t autosaveMode = 0;
   };
   CModeSettings& modes() { return modes_; }
-  int32_t debugMode() const { return debugMode_; }
+  int32_t debugMode() const override { return debugMode_; }
+  int32_t debugLevel() const override { return debugLevel_; }
+  void setDebug(int32_t mode, int32_t level) override {
+    debugMode_ = mode;
+    debugLevel_ = level;
+  }
+  std::string& memoryLog() override { return memoryLog_; }
+  void reloadScriptsWithNotice() override;
   const std::string& gameFolder() const { return gameFolder_; }
-  const std::string& saveFolder() const { return saveFolder_; }
+  const std::string& saveFolder() const override { return saveFolder_; }
 
  private:
   void registerCommands();

@@ -23,15 +23,6 @@ void report(const TFileCommandLog& log, const char* explanation, const std::stri
   if (log) log(scriptPlace(scriptFile, line) + gameText(explanation));
 }
 
-// Creates every folder on the way to `name` ('/' read as '\'; existing
-// folders are fine) and opens it for writing; nullptr on failure.
-std::FILE* createWithFolders(std::string name) {
-  std::replace(name.begin(), name.end(), '/', '\\');
-  for (const std::size_t separator : separatorPositions(name, '\\'))
-    if (separator > 0) (void)platform::createDirectory(name.substr(0, separator));  // existing ones are fine
-  return platform::openFile(name, "wb");
-}
-
 void copyFile(const CFileCommandParameters& parameters, const std::string& scriptFile, int line,
               const TFileCommandLog& log) {
   CVelmoraPackFile source;
@@ -39,7 +30,7 @@ void copyFile(const CFileCommandParameters& parameters, const std::string& scrip
     report(log, kSourceMissing, scriptFile, line);
     return;
   }
-  std::FILE* destination = createWithFolders(parameters.dst);
+  std::FILE* destination = createFileWithFolders(parameters.dst);
   if (!destination) {
     report(log, kDestinationFailed, scriptFile, line);
     return;
@@ -69,4 +60,11 @@ void runFileCommand(const CFileCommandParameters& parameters, const std::string&
     // Files may have been added behind the engine's back as well.
     platform::forgetFolderListings();
   }
+}
+
+std::FILE* createFileWithFolders(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  for (const std::size_t separator : separatorPositions(name, '\\'))
+    if (separator > 0) (void)platform::createDirectory(name.substr(0, separator));  // existing ones are fine
+  return platform::openFile(name, "wb");
 }

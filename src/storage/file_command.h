@@ -1,6 +1,7 @@
 #pragma once
 // The script command `file`: copy, delete and clear_cache.
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -17,3 +18,8 @@ struct CFileCommandParameters {
 // Runs the command. `scriptFile` and `line` name the command in log lines.
 void runFileCommand(const CFileCommandParameters& parameters, const std::string& scriptFile, int line,
                     const TFileCommandLog& log);
+
+// Creates every folder on the way to `name` ('/' read as '\', multi-byte
+// characters respected; existing folders are fine) and opens it for binary
+// writing, as copy does with its destination. nullptr on failure.
+std::FILE* createFileWithFolders(std::string name);

@@ -26,7 +26,7 @@ TEST(Configuration, DefaultsWithoutSystemIni) {
   EXPECT_EQ(store.getInt("ini.SavePathCSIDL"), -1);
   EXPECT_FALSE(store.getBool("ini.Resizable"));
   EXPECT_FALSE(store.getBool("ini.Frameless"));
-  EXPECT_EQ(configurationKeys().size(), 19u);
+  EXPECT_EQ(configurationKeys().size(), 21u);
   for (const auto& key : configurationKeys()) EXPECT_TRUE(store.has(key.storeKey)) << key.storeKey;
 }
 

@@ -97,6 +97,37 @@ TEST_F(DisplaySystemTest, DrawsTheTreeShiftedBetweenBarsWithTheBlendArithmetic) 
   EXPECT_EQ(shown(3, 3), 0x00406080u);
 }
 
+TEST_F(DisplaySystemTest, ThumbnailsCutTheBarsOffTheCapture) {
+  CDisplaySystem display(window_, nullptr);
+  EXPECT_EQ(display.makeThumbnail(4, 3), nullptr);  // nothing captured yet
+  // Scene 8 x 6 in the 10 x 6 window: the capture has a one-pixel bar on
+  // each side, the scene's area between them.
+  ASSERT_FALSE(display.create(scene(8, 6), {}));
+  addColourLayer(display, "back", 0, 0, 8, 6, 1, 0x00406080);
+  frame(display);
+  display.takeScreenshot();
+  const ISurface& capture = display.getScreenCapture();
+  ASSERT_EQ(capture.getWidth(), 10);
+  EXPECT_EQ(capture.getFormat(), 1);
+  EXPECT_EQ(capture.getPixel(CPoint(0, 0)), 0xFF000000u);
+
+  const auto thumbnail = display.makeThumbnail(8, 6);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->getWidth(), 8);
+  for (const auto& [x, y] : {std::pair{1, 0}, {1, 5}, {7, 0}, {7, 5}})
+    EXPECT_EQ(thumbnail->getPixel(CPoint(x, y)) & 0xFFFFFF, 0x406080u) << x << "," << y;
+  // A pixel of the stretch copy is 0xFFFF: the first column starts 1/65535
+  // short of the scene and takes 1/256 of the bar.
+  EXPECT_EQ(thumbnail->getPixel(CPoint(0, 3)) & 0xFFFFFF, 0x3F5F7Fu);
+  std::string problem;
+  EXPECT_EQ(display.makeThumbnail(100000, 10, &problem), nullptr);
+  EXPECT_NE(problem.find("a side beyond"), std::string::npos) << problem;
+  // The capture stays until the next one.
+  addColourLayer(display, "back", 0, 0, 8, 6, 1, 0x00FFFFFF);
+  frame(display);
+  EXPECT_EQ(display.getScreenCapture().getPixel(CPoint(1, 1)) & 0xFFFFFF, 0x406080u);
+}
+
 TEST_F(DisplaySystemTest, EveryFrameIsComposedFromBlack) {
   CDisplaySystem display(window_, nullptr);
   ASSERT_FALSE(display.create(scene(10, 6), {}));

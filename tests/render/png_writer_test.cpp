@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/files.h"
+#include "render/memory_surface.h"
+#include "render/pixel_format.h"
 #include "support/png_decode.h"
 #include "support/temp_folder.h"
 
@@ -62,6 +67,65 @@ TEST(PngWriter, FailsWithoutLeavingAFile) {
   EXPECT_TRUE(writePng(path, kFrame.data(), 0, 2, 16, false));
   EXPECT_TRUE(writePng(path, nullptr, 3, 2, 16, false));
   EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngSink, GrowsByDoublingAndKeepsWhatItHeld) {
+  CPngSink sink;
+  EXPECT_EQ(sink.capacity(), CPngSink::kInitialCapacity);
+  std::vector<uint8_t> first(100000, 7);
+  sink.append(first.data(), first.size());
+  EXPECT_EQ(sink.capacity(), CPngSink::kInitialCapacity);
+  // 2400 bytes free: 250000 more need two doublings.
+  std::vector<uint8_t> second(250000, 9);
+  sink.append(second.data(), second.size());
+  EXPECT_EQ(sink.capacity(), 4 * CPngSink::kInitialCapacity);
+  ASSERT_EQ(sink.size(), 350000u);
+  EXPECT_EQ(sink.data()[99999], 7);
+  EXPECT_EQ(sink.data()[100000], 9);
+  EXPECT_EQ(sink.data()[349999], 9);
+}
+
+TEST(PngWriter, SurfacesOfEachFormatWithTextChunks) {
+  TempFolder folder;
+  struct Case {
+    int format;
+    bool alpha;
+  };
+  for (const Case c : {Case{kPixelFormatGrey, false}, Case{kPixelFormatOpaque, false}, Case{kPixelFormatAlpha, true}}) {
+    SCOPED_TRACE(c.format);
+    CSurface surface;
+    ASSERT_FALSE(surface.create(3, 2, c.format, 0));
+    surface.fill(0x80112233u);
+    CPngSink sink;
+    ASSERT_FALSE(writePng(surface, sink, 9, {{"Title", "velmora"}}));
+    const fs::path path = folder.path() / ("f" + std::to_string(c.format) + ".png");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_FALSE(writeSinkAndClose(sink, out));
+    const DecodedPng image = decodePng(path);
+    ASSERT_FALSE(image.failed);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.hasAlpha, c.alpha);
+    const uint8_t* p = image.pixel(2, 1);
+    if (c.format == kPixelFormatGrey) {
+      EXPECT_EQ(p[0], 0x33);
+      EXPECT_EQ(p[2], 0x33);
+    } else {
+      EXPECT_EQ(p[0], 0x11);
+      EXPECT_EQ(p[2], 0x33);
+      EXPECT_EQ(p[3], c.alpha ? 0x80 : 0xFF);
+    }
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    EXPECT_NE(bytes.str().find(std::string("tEXtTitle\0velmora", 17)), std::string::npos);
+  }
+  CSurface empty;
+  CPngSink sink;
+  EXPECT_TRUE(writePng(empty, sink, -1));
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ class BuiltEngineTest : public testing::Test {
     platform::shutdownDisplay();
   }
 
-  // Opens the window and the engine the program builds; the engine has run
-  // its first frame.
-  IEngine& start() {
+  // Opens the window (of that client size) and the engine the program
+  // builds; the engine has run its first frame.
+  IEngine& start(int width = 10, int height = 6) {
     window_ = std::make_unique<CMainWindow>([this](CMainWindow& main) -> std::unique_ptr<IEngineCore> {
       auto made = buildEngine(main);
       engine_ = made.get();
@@ -42,7 +42,7 @@ class BuiltEngineTest : public testing::Test {
       if (made) made->modules().logLines().add([this](int, const std::string& line) { log_ += line; });
       return made;
     });
-    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, 10, 6, "", platform::WS_OVERLAPPEDWINDOW));
+    EXPECT_FALSE(window_->createMain(platform::CW_CENTRED, platform::CW_CENTRED, width, height, "", platform::WS_OVERLAPPEDWINDOW));
     EXPECT_NE(engine_, nullptr);
     engine_->frameStep(0);
     return *engine_;
