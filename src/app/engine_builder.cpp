@@ -10,6 +10,7 @@
 #include "sound/sound_module.h"
 #include "storage/game_text.h"
 #include "text/text_module.h"
+#include "video/video_module.h"
 
 extern const char* const kStartupErrorCaption;
 
@@ -22,6 +23,7 @@ const CEngineModule* const kModules[] = {
     &kDisplayModule,
     &kTextModule,
     &kSoundModule,
+    &kVideoModule,
     &kLuaModule,
     &kSaveModule,
 };

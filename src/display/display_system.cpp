@@ -151,8 +151,20 @@ void CDisplaySystem::render() {
   }
 }
 
+void CDisplaySystem::setCover(TCover cover) {
+  cover_ = std::move(cover);
+  settled_ = false;
+  display_changes::note();
+}
+
 void CDisplaySystem::compose(bool drawnAsNext) {
   renderer_->prepare();
+  if (cover_) {
+    renderer_->clear();
+    cover_(*renderer_);
+    settled_ = !renderer_->present() && drawnAsNext;
+    return;
+  }
   // Every frame is composed from black: a layer that moved, was hidden,
   // deleted or clipped leaves nothing of its old place behind, whether or
   // not an opaque background covers it.

@@ -90,6 +90,13 @@ class CDisplaySystem {
     return messageLayerFinder_ ? messageLayerFinder_(name) : nullptr;
   }
 
+  // While set, frames show what it draws in place of the scene (a movie
+  // playing): the frame is cleared to black and handed to it, and nothing
+  // else is drawn. Empty: the scene again.
+  using TCover = std::function<void(IGraphicsRenderer& renderer)>;
+  void setCover(TCover cover);
+  bool hasCover() const { return bool(cover_); }
+
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   const std::shared_ptr<IGraphicsRenderer>& getRenderer() const { return renderer_; }
   CVelmoraLayer& getRoot() const { return *root_; }
@@ -130,4 +137,5 @@ class CDisplaySystem {
   std::vector<std::shared_ptr<IDisplayObject>> overlays_;
   TMessageLayerFinder messageLayerFinder_;
   CLayerReplay layerReplay_;
+  TCover cover_;
 };

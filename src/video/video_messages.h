@@ -1,0 +1,5 @@
+#pragma once
+// Messages of the video command (UTF-8; gameText converts them).
+
+inline constexpr const char* kVideoFileNotFoundMessage = "指定されたファイルは見つかりません。";
+inline constexpr const char* kVideoFileUnsupportedMessage = "指定されたファイルは非対応形式です。";
