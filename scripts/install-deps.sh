@@ -9,12 +9,11 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libx11-dev libgl-dev libegl-dev libgles-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  # the encoder of the generated test movies (games/fixtures/movie/make_movies.py)
-  ffmpeg
   libfontconfig-dev libfreetype-dev liblua5.1-0-dev zlib1g-dev libpng-dev
   libjpeg62-turbo-dev libogg-dev libvorbis-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  ffmpeg  # encodes the generated movies (games/fixtures/movie/make_movies.py)
   # runtime and test environment
   libgl1-mesa-dri xvfb xauth xdg-utils
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

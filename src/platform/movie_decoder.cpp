@@ -271,6 +271,7 @@ bool CFfmpegMovie::open(std::string& reason) {
   info_.aspect = pixelAspect * info_.width / info_.height;
   const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
   info_.frameRate = rate.num > 0 && rate.den > 0 ? static_cast<double>(rate.num) / rate.den : 0.0;
+  if (format_->duration > 0) info_.duration = static_cast<double>(format_->duration) * 1000.0 / AV_TIME_BASE;
   if (info_.hasSound) {
     AVChannelLayout output{};
     api_.layoutDefault(&output, kMixChannels);

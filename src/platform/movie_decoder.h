@@ -35,6 +35,8 @@ struct MovieInfo {
   // Nominal pictures per second; 0 when the container does not say.
   double frameRate = 0.0;
   bool hasSound = false;
+  // The length the container declares (ms); 0 when it does not say.
+  double duration = 0.0;
 };
 
 class IMovieDecoder {

@@ -62,6 +62,12 @@ void CVideo::update(uint32_t now) {
   if (!waiting_ && clock_ >= shownTime_ + pictureTime_ && (!sound_ || sound_->finished())) ended_ = true;
 }
 
+bool CVideo::endedEarly() const {
+  const double declared = decoder_ ? info().duration : 0.0;
+  // Containers round their lengths: a few pictures' time is allowed for.
+  return ended_ && declared > 0 && shownTime_ + pictureTime_ < declared - 3 * pictureTime_;
+}
+
 void CVideo::decodeNext() {
   double time = 0;
   waiting_ = !decoder_->nextPicture(time);

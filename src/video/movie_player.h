@@ -43,6 +43,9 @@ class CVideo {
 
   bool isPlaying() const { return decoder_ != nullptr; }
   bool reachedEnd() const { return ended_; }
+  // The movie reached its end well before the length its file declares
+  // (a file cut short).
+  bool endedEarly() const;
   // The movie's clock at the last update (ms).
   double clock() const { return clock_; }
   const platform::MovieInfo& info() const { return decoder_->info(); }

@@ -49,6 +49,7 @@ void CVideoService::playMovie(const CArguments& command) {
   const int32_t skip = command.integer("skip");
   skip_ = skip == 0 ? kSkipNever : skip == kSkipByMenu ? kSkipByMenu : kSkipByAdvance;
   endPosted_ = false;
+  place_ = prefix;
   display_.setCover([this](IGraphicsRenderer& renderer) { movie_.draw(renderer); });
   interpreter_.setState(IInterpreter::STATE_MOVIE);
 }
@@ -83,6 +84,8 @@ void CVideoService::update(uint32_t now) {
   if (movie_.isPlaying()) {
     movie_.update(now);
     if (movie_.reachedEnd()) {
+      if (!endPosted_ && movie_.endedEarly())
+        interpreter_.log(LOG_ERROR, place_ + gameText(kVideoFileCutShortMessage));
       // The end goes through the window's messages; should nobody take
       // them, the movie stops at the next frame all the same.
       if (endPosted_) stopMovie();

@@ -61,4 +61,5 @@ class CVideoService : public IStateParticipant {
   CVideo movie_;
   int32_t skip_ = kSkipNever;
   bool endPosted_ = false;
+  std::string place_;  // the message prefix of the movie's command
 };
