@@ -48,6 +48,8 @@ class CVideo {
   bool endedEarly() const;
   // The movie's clock at the last update (ms).
   double clock() const { return clock_; }
+  // The movie time at which the picture shown begins (ms).
+  double pictureTime() const { return shownTime_; }
   const platform::MovieInfo& info() const { return decoder_->info(); }
 
   // The picture shown, fitted into the renderer's frame (nothing else is
