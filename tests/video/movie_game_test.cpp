@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "support/png_decode.h"
@@ -238,4 +239,26 @@ TEST(MovieGame, FilesThatDoNotPlayAreNamedAndNothingWaits) {
     EXPECT_EQ(played.run.count(row.message), 1u) << played.run.err;
     EXPECT_EQ(rgb(played.at(row.greenBy), 16, 12), kGreen);
   }
+}
+
+TEST(MovieGame, AMovieInAPackArchivePlaysAsALooseOne) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("main.iet",
+             "[video file=movies/tall.mkv]\n"
+             "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
+  TempFolder packed;
+  std::filesystem::create_directories(packed.str() + "/movies");
+  packed.write("movies/tall.mkv", slurpFile(kFixture + "/tall.mkv"));
+  const VelmoraRun pack =
+      runProgram(VELMORA_BINARY_DIR "/bin/velmora-pack", "create " + game.str() + "/root.pfs " + packed.str());
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  const MovieRun played = play(game.str(), 70);
+  ASSERT_EQ(played.run.status, 0) << played.run.err;
+  EXPECT_FALSE(played.run.logged("video")) << played.run.err;
+  // tall.mkv in 32 x 24: 13 columns from column 9, for one second.
+  EXPECT_EQ(rgb(played.at(2), 16, 12), colour(0));
+  EXPECT_EQ(rgb(played.at(2), 8, 12), kBlack);
+  EXPECT_EQ(rgb(played.at(60), 16, 12), colour(36));
+  EXPECT_EQ(rgb(played.at(63), 16, 12), kGreen);
 }
