@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "fitted_picture.h"
 #include "support/png_decode.h"
 #include "support/run_velmora.h"
 #include "support/temp_folder.h"
@@ -41,6 +43,10 @@ uint32_t rgb(const DecodedPng& picture, int x, int y) {
 }
 
 constexpr uint32_t kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+std::function<uint32_t(int, int)> pixelsOf(const DecodedPng& picture) {
+  return [&picture](int x, int y) { return rgb(picture, x, y); };
+}
 
 struct MovieRun {
   VelmoraRun run;
@@ -96,12 +102,7 @@ TEST(MovieGame, PicturesFollowTheSoundAndTheScriptGoesOnAfterTheLastOne) {
   for (int k = 0; k <= 120; ++k) {
     const DecodedPng& picture = played.at(start + k);
     const uint32_t expected = colour(numberedPicture(frameTime(start + k) - frameTime(start)));
-    SCOPED_TRACE("movie frame " + std::to_string(k));
-    ASSERT_EQ(rgb(picture, 80, 60), expected);
-    ASSERT_EQ(rgb(picture, 0, 15), expected);
-    ASSERT_EQ(rgb(picture, 159, 104), expected);
-    ASSERT_EQ(rgb(picture, 80, 14), kBlack);
-    ASSERT_EQ(rgb(picture, 80, 105), kBlack);
+    ASSERT_TRUE(showsFitted(pixelsOf(picture), {0, 15, 160, 90}, expected)) << "movie frame " << k;
     ASSERT_EQ(rgb(picture, 0, 0), kBlack);
   }
   EXPECT_EQ(rgb(played.at(start + 120), 80, 60), colour(47));
@@ -111,14 +112,8 @@ TEST(MovieGame, PicturesFollowTheSoundAndTheScriptGoesOnAfterTheLastOne) {
   // silent, on the frame clock at 10 pictures a second.
   const int tall = start + 121;
   for (int k : {0, 7, 30, 59}) {
-    const DecodedPng& picture = played.at(tall + k);
     const uint32_t expected = colour(4 * ((frameTime(tall + k) - frameTime(tall)) / 100));
-    SCOPED_TRACE("tall movie frame " + std::to_string(k));
-    EXPECT_EQ(rgb(picture, 80, 60), expected);
-    EXPECT_EQ(rgb(picture, 46, 0), expected);
-    EXPECT_EQ(rgb(picture, 112, 119), expected);
-    EXPECT_EQ(rgb(picture, 45, 60), kBlack);
-    EXPECT_EQ(rgb(picture, 113, 60), kBlack);
+    EXPECT_TRUE(showsFitted(pixelsOf(played.at(tall + k)), {46, 0, 67, 120}, expected)) << "tall movie frame " << k;
   }
 
   // Then the animation layer (32 x 32 at 64, 44) over the blue scene, red
@@ -257,8 +252,7 @@ TEST(MovieGame, AMovieInAPackArchivePlaysAsALooseOne) {
   ASSERT_EQ(played.run.status, 0) << played.run.err;
   EXPECT_FALSE(played.run.logged("video")) << played.run.err;
   // tall.mkv in 32 x 24: 13 columns from column 9, for one second.
-  EXPECT_EQ(rgb(played.at(2), 16, 12), colour(0));
-  EXPECT_EQ(rgb(played.at(2), 8, 12), kBlack);
+  EXPECT_TRUE(showsFitted(pixelsOf(played.at(2)), {9, 0, 13, 24}, colour(0)));
   EXPECT_EQ(rgb(played.at(60), 16, 12), colour(36));
   EXPECT_EQ(rgb(played.at(63), 16, 12), kGreen);
 }

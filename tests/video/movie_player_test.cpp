@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "display/display_system.h"
+#include "fitted_picture.h"
 #include "display/velmora_layer.h"
 #include "platform/window.h"
 #include "render/graphics_renderer.h"
@@ -56,6 +58,9 @@ class MoviePlayerTest : public testing::Test {
   uint32_t pixel(int x, int y) {
     return display_.getRenderer()->getTarget()->getPixel(CPoint(x, y)) & 0xFFFFFF;
   }
+  std::function<uint32_t(int, int)> frame() {
+    return [this](int x, int y) { return pixel(x, y); };
+  }
   void show() {
     display_.update();
     display_.render();
@@ -100,25 +105,17 @@ TEST_F(MoviePlayerTest, APictureIsFittedAgainWhenTheWindowChangesSize) {
   ASSERT_FALSE(movie_.play(source(), 1, reason)) << reason;
   display_.setCover([this](IGraphicsRenderer& renderer) { movie_.draw(renderer); });
   show();
-  EXPECT_EQ(pixel(0, 15), colour(0));
-  EXPECT_EQ(pixel(159, 104), colour(0));
-  EXPECT_EQ(pixel(0, 105), 0u);
+  EXPECT_TRUE(showsFitted(frame(), {0, 15, 160, 90}, colour(0)));
   // Wider than the movie: the full height, 213 columns from column 53,
-  // the picture scaled up (a flat colour stays that colour).
+  // the picture scaled up (a flat colour stays that colour); then taller:
+  // the full width, 180 rows from row 60.
   window_.place(320, 120);
   display_.resize();
   show();
   EXPECT_EQ(display_.getRenderer()->getWidth(), 320);
-  EXPECT_EQ(pixel(52, 60), 0u);
-  EXPECT_EQ(pixel(53, 0), colour(0));
-  EXPECT_EQ(pixel(265, 119), colour(0));
-  EXPECT_EQ(pixel(266, 60), 0u);
-  // Taller: the full width, 180 rows from row 60.
+  EXPECT_TRUE(showsFitted(frame(), {53, 0, 213, 120}, colour(0)));
   window_.place(320, 300);
   display_.resize();
   show();
-  EXPECT_EQ(pixel(160, 59), 0u);
-  EXPECT_EQ(pixel(0, 60), colour(0));
-  EXPECT_EQ(pixel(319, 239), colour(0));
-  EXPECT_EQ(pixel(160, 240), 0u);
+  EXPECT_TRUE(showsFitted(frame(), {0, 60, 320, 180}, colour(0)));
 }
