@@ -35,7 +35,7 @@ bool install(CModuleHost& host, const CModuleContext&) {
 const CEngineModule kSoundModule{
     "sound",
     install,
-    {CServiceKey::of<ISoundService>("the sound service"), CServiceKey::of<CSoundService>("the sound device")},
+    {CServiceKey::of<ISoundService>("the sound service"), CServiceKey::of<CSoundService>("the sound system")},
     {CServiceKey::of<CTweenRegistry>("the tween clock")},
     soundCommands(),
 };

@@ -41,6 +41,6 @@ const CEngineModule kVideoModule{
     install,
     {CServiceKey::of<CVideoService>("the video service")},
     {CServiceKey::of<CDisplaySystem>("the display system"), CServiceKey::of<CSurfaceManager>("the surface manager"),
-     CServiceKey::of<CSoundService>("the sound service")},
+     CServiceKey::of<CSoundService>("the sound system")},
     videoCommands(),
 };

@@ -173,13 +173,14 @@ TEST(MovieGame, AClickEndsOnlyAMovieThatMaySkip) {
 
 TEST(MovieGame, SkipTwoEndsByTheMenuRoleOnly) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
   game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
   game.write("main.iet",
+             "[var name=s.clickskip data=0]\n"
              "[video file=tall.mkv skip=2]\n"
+             "[var name=t.c data=\"$'<skipped:'+s.clickskip+'>'\"]\n"
              "[lyc id=10 color=00FF00 width=32 height=24]\n"
              "[flip]\n"
-             "[var name=s.clickskip data=0]\n"
              "[video file=tall.mkv skip=1]\n"
              "[lyc id=10 color=0000FF width=32 height=24]\n"
              "[flip]\n"
@@ -196,6 +197,7 @@ TEST(MovieGame, SkipTwoEndsByTheMenuRoleOnly) {
   EXPECT_EQ(rgb(played.at(20), 16, 12), colour(0));
   EXPECT_EQ(rgb(played.at(29), 16, 12), colour(4));
   EXPECT_EQ(rgb(played.at(30), 5, 12), kBlue);
+  EXPECT_TRUE(played.run.logged("<skipped:1>")) << played.run.err;
 }
 
 TEST(MovieGame, FilesThatDoNotPlayAreNamedAndNothingWaits) {
