@@ -117,6 +117,8 @@ constexpr int kIoBufferSize = 64 * 1024;
 // Packets read ahead for one stream while the other is wanted: a movie
 // whose streams are this far apart is read as if the far one had ended.
 constexpr size_t kMaxQueuedPackets = 2048;
+// The most sound frames one resampling gives.
+constexpr int64_t kMaxResampledFrames = 1 << 20;
 // Decoding errors in a row after which a stream counts as ended.
 constexpr int kMaxErrorsInARow = 64;
 
@@ -200,7 +202,6 @@ class CFfmpegMovie : public IMovieDecoder {
   SwrContext* resampler_ = nullptr;
   std::vector<int16_t> pending_;  // resampled sound not yet delivered
   size_t pendingAt_ = 0;
-  bool soundFlushed_ = false;
 };
 
 CFfmpegMovie::~CFfmpegMovie() {
@@ -429,19 +430,20 @@ size_t CFfmpegMovie::readSound(int16_t* out, size_t frames) {
     pendingAt_ = 0;
     const uint8_t* const* input = nullptr;
     int inputFrames = 0;
-    if (!decode(audio_)) {
+    // Once the stream has ended, what the resampler still holds.
+    const bool ended = decode(audio_);
+    if (!ended) {
       input = const_cast<const uint8_t* const*>(frame_->extended_data);
       inputFrames = frame_->nb_samples;
-    } else if (soundFlushed_) {
-      break;
-    } else {
-      soundFlushed_ = true;  // what the resampler still holds
     }
-    const int room = inputFrames * kMixRate / std::max(1, audio_.codec->sample_rate) + 256;
+    // What the resampler cannot give at once it keeps for the next call.
+    const int room = static_cast<int>(std::min<int64_t>(
+        int64_t{inputFrames} * kMixRate / std::max(1, audio_.codec->sample_rate) + 256, kMaxResampledFrames));
     pending_.resize(static_cast<size_t>(room) * kMixChannels);
     uint8_t* target = reinterpret_cast<uint8_t*>(pending_.data());
     const int made = api_.resample(resampler_, &target, room, const_cast<const uint8_t**>(input), inputFrames);
     pending_.resize(made > 0 ? static_cast<size_t>(made) * kMixChannels : 0);
+    if (ended && made <= 0) break;
   }
   return delivered;
 }
