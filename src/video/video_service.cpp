@@ -12,20 +12,10 @@
 #include "script/interpreter.h"
 #include "script/velmora_variables.h"
 #include "storage/game_text.h"
-#include "storage/pack_file_factory.h"
 #include "video/mja_attachment.h"
 #include "video/movie_source.h"
+#include "video/video_files.h"
 #include "video/video_messages.h"
-
-namespace {
-
-std::shared_ptr<CFile> openGameFile(const std::string& name) {
-  std::shared_ptr<CFile> file = CVelmoraPackFileFactory().create();
-  if (!file || name.empty() || file->open(name)) return nullptr;
-  return file;
-}
-
-}  // namespace
 
 CVideoService::CVideoService(IInterpreter& interpreter, CDisplaySystem& display,
                              std::shared_ptr<CSurfaceManager> surfaces, platform::ISoundDevice* device)
@@ -36,7 +26,7 @@ CVideoService::~CVideoService() { stopMovie(); }
 void CVideoService::playMovie(const CArguments& command) {
   const std::string file = command.text("file");
   const std::string prefix = layerMessagePrefix(interpreter_, command.block(), "file");
-  std::shared_ptr<CFile> opened = openGameFile(file);
+  std::shared_ptr<CFile> opened = openVideoFile(file);
   if (!opened) {
     interpreter_.log(LOG_ERROR, prefix + gameText(kVideoFileNotFoundMessage));
     return;
@@ -58,8 +48,7 @@ bool CVideoService::playLayer(const CArguments& command) {
   const std::string id = command.text("id");
   const std::string file = command.text("file");
   const std::string prefix = layerMessagePrefix(interpreter_, command.block(), "file");
-  std::shared_ptr<CFile> opened = openGameFile(file);
-  if (!opened) opened = openGameFile(file + ".mja");
+  std::shared_ptr<CFile> opened = openAnimationFile(file);
   if (!opened) {
     interpreter_.log(LOG_ERROR, prefix + gameText(kVideoFileNotFoundMessage));
     return false;
