@@ -45,9 +45,12 @@ bool CVideo::play(std::unique_ptr<platform::IMovieSource> source, uint32_t now, 
 }
 
 void CVideo::update(uint32_t now) {
-  if (!decoder_ || ended_) return;
+  if (!decoder_) return;
+  // The ring is kept filled (with silence after the end) until the movie
+  // stops, so that it never plays its old sound again.
+  if (sound_) sound_->update(*decoder_);
+  if (ended_) return;
   if (sound_) {
-    sound_->update(*decoder_);
     clock_ = sound_->playedMilliseconds();
   } else {
     clock_ = static_cast<uint32_t>(now - start_);

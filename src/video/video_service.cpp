@@ -24,6 +24,8 @@ CVideoService::CVideoService(IInterpreter& interpreter, CDisplaySystem& display,
 CVideoService::~CVideoService() { stopMovie(); }
 
 void CVideoService::playMovie(const CArguments& command) {
+  // A new movie ends the one playing, whether or not the new one plays.
+  stopMovie();
   const std::string file = command.text("file");
   const std::string prefix = layerMessagePrefix(interpreter_, command.block(), "file");
   std::shared_ptr<CFile> opened = openVideoFile(file);
@@ -41,7 +43,8 @@ void CVideoService::playMovie(const CArguments& command) {
   endPosted_ = false;
   place_ = prefix;
   display_.setCover([this](IGraphicsRenderer& renderer) { movie_.draw(renderer); });
-  interpreter_.setState(IInterpreter::STATE_MOVIE);
+  // Started from a handler while a movie is waited for: the one wait goes on.
+  if (interpreter_.state() != IInterpreter::STATE_MOVIE) interpreter_.setState(IInterpreter::STATE_MOVIE);
 }
 
 bool CVideoService::playLayer(const CArguments& command) {

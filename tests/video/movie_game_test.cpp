@@ -258,3 +258,32 @@ TEST(MovieGame, AMovieInAPackArchivePlaysAsALooseOne) {
   EXPECT_EQ(rgb(played.at(60), 16, 12), colour(36));
   EXPECT_EQ(rgb(played.at(63), 16, 12), kGreen);
 }
+
+TEST(MovieGame, AMovieStartedDuringAnotherReplacesItAndTheOneWaitEnds) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
+  // A frame handler starts a second movie while the first plays, then one
+  // that does not play: that ends the second too, and the wait.
+  game.write("main.iet",
+             "[lua]\n"
+             "n = 0\n"
+             "function tick(lua)\n"
+             "  n = n + 1\n"
+             "  if n == 10 then lua:tag({\"video\", file = \"tall.mkv\"}) end\n"
+             "  if n == 20 then lua:tag({\"video\", file = \"missing.mkv\"}) end\n"
+             "end\n"
+             "function start(lua) lua:setEventHandler({onEnterFrame = \"tick\"}) end\n"
+             "[/lua]\n"
+             "[calllua function=start]\n"
+             "[video file=tall.mkv]\n"
+             "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
+  const MovieRun played = play(game.str(), 30);
+  ASSERT_EQ(played.run.status, 0) << played.run.err;
+  EXPECT_TRUE(played.run.logged("[video file=\"missing.mkv\"] 指定されたファイルは見つかりません。")) << played.run.err;
+  // The second movie starts again from its first picture.
+  EXPECT_EQ(rgb(played.at(9), 16, 12), colour(4));
+  EXPECT_EQ(rgb(played.at(12), 16, 12), colour(0));
+  EXPECT_EQ(rgb(played.at(12), 5, 12), kBlack);
+  EXPECT_EQ(rgb(played.at(22), 5, 12), kGreen);
+}
