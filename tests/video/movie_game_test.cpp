@@ -55,8 +55,9 @@ struct MovieRun {
   const DecodedPng& at(int frame) const { return frames.at(frame); }
 };
 
-// Plays a game with a snapshot of every frame up to `frames` - 1.
-MovieRun play(const std::string& game, int frames, const std::string& input = "") {
+// Plays a game with a snapshot of every frame up to `frames` - 1; saves
+// in saves when given (else in a folder of the run's own).
+MovieRun play(const std::string& game, int frames, const std::string& input = "", const std::string& saves = "") {
   TempFolder out;
   std::string arguments = "--headless --fixed-step --frames " + std::to_string(frames) + " ";
   if (!input.empty()) {
@@ -66,7 +67,8 @@ MovieRun play(const std::string& game, int frames, const std::string& input = ""
   for (int frame = 1; frame < frames; ++frame)
     arguments += "--snapshot " + std::to_string(frame) + ":" + out.str() + "/" + std::to_string(frame) + ".png ";
   MovieRun result;
-  result.run = runProgram("VELMORA_SOUND_CAPTURE=" + out.str() + "/mix.raw " VELMORA_BINARY_DIR "/bin/velmora",
+  const std::string saveFolder = saves.empty() ? "" : "VELMORA_SAVE_FOLDER=" + saves + " ";
+  result.run = runProgram(saveFolder + "VELMORA_SOUND_CAPTURE=" + out.str() + "/mix.raw " VELMORA_BINARY_DIR "/bin/velmora",
                           arguments + game);
   const std::string bytes = slurpFile(out.str() + "/mix.raw");
   std::vector<int16_t> mix(bytes.size() / 2);
@@ -286,4 +288,31 @@ TEST(MovieGame, AMovieStartedDuringAnotherReplacesItAndTheOneWaitEnds) {
   EXPECT_EQ(rgb(played.at(12), 16, 12), colour(0));
   EXPECT_EQ(rgb(played.at(12), 5, 12), kBlack);
   EXPECT_EQ(rgb(played.at(22), 5, 12), kGreen);
+}
+
+TEST(MovieGame, ASavedGameBuildsItsAnimationLayerAgain) {
+  TempFolder game;
+  TempFolder saves;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("count.mja", slurpFile(kFixture + "/count.mja"));
+  game.write("scene.iet",
+             "[lyc id=10 color=0000FF width=64 height=48]\n"
+             "[video id=30 file=count]\n"
+             "[lyprop id=30 left=16 top=8]\n"
+             "[flip]\n"
+             "[save file=slot.dat]\n"
+             "[wait time=100000]\n");
+  game.write("main.iet", "[jump file=scene.iet]\n");
+  const MovieRun saved = play(game.str(), 3, "", saves.str());
+  ASSERT_EQ(saved.run.status, 0) << saved.run.err;
+  // A new run that loads the slot: the layer, where lyprop put it, plays
+  // its animation from the start.
+  game.write("main.iet", "[load file=slot.dat]\n");
+  const MovieRun loaded = play(game.str(), 30, "", saves.str());
+  ASSERT_EQ(loaded.run.status, 0) << loaded.run.err;
+  EXPECT_FALSE(loaded.run.logged("slot.dat")) << loaded.run.err;
+  EXPECT_EQ(rgb(loaded.at(5), 2, 2), kBlue);
+  EXPECT_EQ(rgb(loaded.at(5), 15, 20), kBlue);
+  EXPECT_TRUE(isNearColour(loaded.at(5), 30, 20, kRed));
+  EXPECT_FALSE(isNearColour(loaded.at(25), 30, 20, kRed));
 }
