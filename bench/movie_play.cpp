@@ -5,7 +5,8 @@
 // same run. The movie is encoded at the start from frames made here, by the
 // Debian ffmpeg program.
 // Counters: cpu_pct = CPU time (every thread) per second of movie, in per
-// cent of one core; x_direct = that over the direct decode's. The paced run
+// cent of one core; x_direct = that over the direct decode's. fullhd:1
+// plays it in a 1920x1080 window, the picture scaled up. The paced run
 // plays at the real frame rate in a window (under Xvfb when DISPLAY names
 // one) and counts pictures shown more than one picture's time after their
 // time (late) and the worst lateness (worst_late_ms).
@@ -226,11 +227,13 @@ void BM_MoviePlay(benchmark::State& state) {
     return;
   }
   const bool paced = state.range(0) != 0;
+  // The window: the movie's own size, or full HD (the picture scaled up).
+  const bool fullHd = state.range(1) != 0;
   double cpu = 0;
   int late = 0;
   double worstLate = 0;
   if (!paced) {
-    CSizeOnlyWindow window(kWidth, kHeight);
+    CSizeOnlyWindow window(fullHd ? 1920 : kWidth, fullHd ? 1080 : kHeight);
     for (auto _ : state) cpu += playOnce(state, window, false, late, worstLate);
   } else {
     // In a window: the X server of DISPLAY (Xvfb) when there is one, else
@@ -259,7 +262,7 @@ void BM_MoviePlay(benchmark::State& state) {
     state.counters["worst_late_ms"] = worstLate;
   }
 }
-BENCHMARK(BM_MoviePlay)->ArgName("paced")->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoviePlay)->ArgName("paced")->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoviePlay)->ArgNames({"paced", "fullhd"})->Args({0, 0})->Args({0, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoviePlay)->ArgNames({"paced", "fullhd"})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
