@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -119,6 +120,8 @@ constexpr int kIoBufferSize = 64 * 1024;
 constexpr size_t kMaxQueuedPackets = 2048;
 // The most sound frames one resampling gives.
 constexpr int64_t kMaxResampledFrames = 1 << 20;
+// The longest silence put before a sound that begins after the picture.
+constexpr double kMaxSoundLead = 10000.0;
 // Decoding errors in a row after which a stream counts as ended.
 constexpr int kMaxErrorsInARow = 64;
 
@@ -180,6 +183,9 @@ class CFfmpegMovie : public IMovieDecoder {
   AVPacket* takePacket(CStream& stream);
   // The next decoded frame of the stream into frame_; true at its end.
   bool decode(CStream& stream);
+  // The time of the frame just decoded from the stream (ms from the
+  // container's start); NaN when it has none.
+  double frameTime(const CStream& stream) const;
   void drop(std::deque<AVPacket*>& packets);
 
   const CMovieApi& api_;
@@ -198,6 +204,11 @@ class CFfmpegMovie : public IMovieDecoder {
   bool havePicture_ = false;
   bool decodedAny_ = false;
   double lastPicture_ = 0;
+  // Times count from the container's start (ms), where the earlier of the
+  // two streams begins.
+  double startTime_ = 0;
+  bool soundBegun_ = false;
+  size_t silentLead_ = 0;  // silent frames due before the sound's first
   SwsContext* scaler_ = nullptr;
   SwrContext* resampler_ = nullptr;
   std::vector<int16_t> pending_;  // resampled sound not yet delivered
@@ -272,6 +283,7 @@ bool CFfmpegMovie::open(std::string& reason) {
   info_.aspect = pixelAspect * info_.width / info_.height;
   const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
   info_.frameRate = rate.num > 0 && rate.den > 0 ? static_cast<double>(rate.num) / rate.den : 0.0;
+  if (format_->start_time != AV_NOPTS_VALUE) startTime_ = static_cast<double>(format_->start_time) * 1000.0 / AV_TIME_BASE;
   if (format_->duration > 0) info_.duration = static_cast<double>(format_->duration) * 1000.0 / AV_TIME_BASE;
   if (info_.hasSound) {
     AVChannelLayout output{};
@@ -380,22 +392,26 @@ bool CFfmpegMovie::decode(CStream& stream) {
 
 bool CFfmpegMovie::nextPicture(double& milliseconds) {
   if (decode(video_)) return true;
-  const AVRational base = format_->streams[video_.index]->time_base;
-  int64_t stamp = frame_->best_effort_timestamp;
-  if (stamp == AV_NOPTS_VALUE) stamp = frame_->pts;
-  const int64_t start = format_->streams[video_.index]->start_time;
-  if (stamp == AV_NOPTS_VALUE) {
+  const double stamp = frameTime(video_);
+  if (std::isnan(stamp)) {
     // Without times, pictures follow each other at the nominal rate.
     milliseconds = decodedAny_ ? lastPicture_ + (info_.frameRate > 0 ? 1000.0 / info_.frameRate : 40.0) : 0.0;
   } else {
-    if (start != AV_NOPTS_VALUE) stamp -= start;
-    milliseconds = 1000.0 * static_cast<double>(stamp) * base.num / base.den;
+    milliseconds = stamp;
   }
   lastPicture_ = milliseconds;
   decodedAny_ = true;
   std::swap(next_, frame_);
   haveNext_ = true;
   return false;
+}
+
+double CFfmpegMovie::frameTime(const CStream& stream) const {
+  int64_t stamp = frame_->best_effort_timestamp;
+  if (stamp == AV_NOPTS_VALUE) stamp = frame_->pts;
+  if (stamp == AV_NOPTS_VALUE) return std::nan("");
+  const AVRational base = format_->streams[stream.index]->time_base;
+  return 1000.0 * static_cast<double>(stamp) * base.num / base.den - startTime_;
 }
 
 void CFfmpegMovie::takePicture() {
@@ -419,6 +435,13 @@ size_t CFfmpegMovie::readSound(int16_t* out, size_t frames) {
   if (!info_.hasSound) return 0;
   size_t delivered = 0;
   while (delivered < frames) {
+    if (silentLead_ > 0) {
+      const size_t count = std::min(frames - delivered, silentLead_);
+      std::memset(out + delivered * kMixChannels, 0, count * kMixChannels * sizeof(int16_t));
+      silentLead_ -= count;
+      delivered += count;
+      continue;
+    }
     if (pendingAt_ < pending_.size()) {
       const size_t count = std::min(frames - delivered, (pending_.size() - pendingAt_) / kMixChannels);
       std::memcpy(out + delivered * kMixChannels, pending_.data() + pendingAt_, count * kMixChannels * sizeof(int16_t));
@@ -435,6 +458,12 @@ size_t CFfmpegMovie::readSound(int16_t* out, size_t frames) {
     if (!ended) {
       input = const_cast<const uint8_t* const*>(frame_->extended_data);
       inputFrames = frame_->nb_samples;
+      if (!soundBegun_) {
+        // A sound that begins after the picture is preceded by silence.
+        soundBegun_ = true;
+        const double lead = frameTime(audio_);
+        if (lead > 0) silentLead_ = static_cast<size_t>(std::min(lead, kMaxSoundLead) * kMixRate / 1000.0);
+      }
     }
     // What the resampler cannot give at once it keeps for the next call.
     const int room = static_cast<int>(std::min<int64_t>(

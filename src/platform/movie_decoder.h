@@ -44,7 +44,9 @@ class IMovieDecoder {
   virtual ~IMovieDecoder() = default;
   virtual const MovieInfo& info() const = 0;
   // Decodes the next picture, which waits until takePicture, and gives
-  // its presentation time in ms from the movie's start. True when there is
+  // its presentation time in ms from the movie's start (where the earlier
+  // of picture and sound begins; a sound that begins later comes out
+  // after as much silence, up to ten seconds). True when there is
   // none left: the end of the stream, or data too damaged to go on.
   virtual bool nextPicture(double& milliseconds) = 0;
   // The waiting picture becomes the one shown.

@@ -19,6 +19,7 @@ bool CVideo::play(std::unique_ptr<platform::IMovieSource> source, uint32_t now, 
   stop();
   std::unique_ptr<platform::IMovieDecoder> decoder = platform::openMovie(std::move(source), reason);
   if (!decoder) return true;
+  // The first picture is shown from the start, whatever its own time.
   double first = 0;
   if (decoder->nextPicture(first)) {
     reason = "no picture can be decoded";
@@ -33,8 +34,6 @@ bool CVideo::play(std::unique_ptr<platform::IMovieSource> source, uint32_t now, 
   start_ = now;
   ended_ = false;
   converted_ = false;
-  // Later pictures are timed from the first.
-  firstTime_ = first;
   decodeNext();
   if (device_ && movie.hasSound) {
     sound_ = std::make_unique<CMovieSound>();
@@ -72,9 +71,7 @@ bool CVideo::endedEarly() const {
 }
 
 void CVideo::decodeNext() {
-  double time = 0;
-  waiting_ = !decoder_->nextPicture(time);
-  waitingTime_ = time - firstTime_;
+  waiting_ = !decoder_->nextPicture(waitingTime_);
 }
 
 void CVideo::stop() {

@@ -66,7 +66,6 @@ class CVideo {
   double clock_ = 0;
   bool waiting_ = false;  // a decoded picture waits for its time
   double waitingTime_ = 0;
-  double firstTime_ = 0;  // the first picture's own time
   double shownTime_ = 0;
   double pictureTime_ = 0;  // how long one picture stays
   bool ended_ = false;

@@ -316,3 +316,22 @@ TEST(MovieGame, ASavedGameBuildsItsAnimationLayerAgain) {
   EXPECT_TRUE(isNearColour(loaded.at(5), 30, 20, kRed));
   EXPECT_FALSE(isNearColour(loaded.at(25), 30, 20, kRed));
 }
+
+TEST(MovieGame, SoundThatBeginsAfterThePictureKeepsItsPlace) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=120\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+  game.write("late.mkv", slurpFile(kFixture + "/late.mkv"));
+  game.write("main.iet",
+             "[lyc id=10 color=FF0000 width=160 height=120]\n[flip]\n[wait time=100]\n"
+             "[video file=late.mkv]\n[wait time=100000]\n");
+  const MovieRun played = play(game.str(), 60);
+  ASSERT_EQ(played.run.status, 0) << played.run.err;
+  const int start = movieStart(played);
+  ASSERT_GT(start, 1);
+  EXPECT_EQ(rgb(played.at(start), 80, 60), colour(0));
+  size_t first = 1;
+  while (first < played.left.size() && played.left[first] == 0) ++first;
+  ASSERT_LT(first, played.left.size());
+  // A quarter of a second after the first picture.
+  EXPECT_NEAR(static_cast<double>(first - 1) * 1000.0 / 44100, frameTime(start) - frameTime(1) + 250, 1.0);
+}
