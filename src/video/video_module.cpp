@@ -13,9 +13,9 @@ namespace {
 
 bool install(CModuleHost& host, const CModuleContext&) {
   CEngineServices& services = host.services();
-  CDisplaySystem* display = services.find<CDisplaySystem>();
   CSoundService* sound = services.find<CSoundService>();
-  auto service = std::make_shared<CVideoService>(host.interpreter(), *display, services.share<CSurfaceManager>(),
+  auto service = std::make_shared<CVideoService>(host.interpreter(), services.share<CDisplaySystem>(),
+                                                 services.share<CSurfaceManager>(),
                                                  sound ? &sound->device() : nullptr);
   CVideoService* raw = service.get();
   host.registerCommand(videoCommand("video"), [raw](IInterpreter&, const CArguments& arguments, bool) {

@@ -17,9 +17,9 @@
 #include "video/video_files.h"
 #include "video/video_messages.h"
 
-CVideoService::CVideoService(IInterpreter& interpreter, CDisplaySystem& display,
+CVideoService::CVideoService(IInterpreter& interpreter, std::shared_ptr<CDisplaySystem> display,
                              std::shared_ptr<CSurfaceManager> surfaces, platform::ISoundDevice* device)
-    : interpreter_(interpreter), display_(display), surfaces_(std::move(surfaces)), movie_(device) {}
+    : interpreter_(interpreter), display_(std::move(display)), surfaces_(std::move(surfaces)), movie_(device) {}
 
 CVideoService::~CVideoService() { stopMovie(); }
 
@@ -42,7 +42,7 @@ void CVideoService::playMovie(const CArguments& command) {
   skip_ = skip == 0 ? kSkipNever : skip == kSkipByMenu ? kSkipByMenu : kSkipByAdvance;
   endPosted_ = false;
   place_ = prefix;
-  display_.setCover([this](IGraphicsRenderer& renderer) { movie_.draw(renderer); });
+  display_->setCover([this](IGraphicsRenderer& renderer) { movie_.draw(renderer); });
   // Started from a handler while a movie is waited for: the one wait goes on.
   if (interpreter_.state() != IInterpreter::STATE_MOVIE) interpreter_.setState(IInterpreter::STATE_MOVIE);
 }
@@ -56,19 +56,19 @@ bool CVideoService::playLayer(const CArguments& command) {
     interpreter_.log(LOG_ERROR, prefix + gameText(kVideoFileNotFoundMessage));
     return false;
   }
-  const std::shared_ptr<IGraphicsRenderer>& renderer = display_.getRenderer();
+  const std::shared_ptr<IGraphicsRenderer>& renderer = display_->getRenderer();
   std::shared_ptr<ISurface> picture = renderer->createSurface();
   auto player = std::make_unique<CMja>();
   if (player->open(picture, opened, command.on("loop"))) {
     interpreter_.log(LOG_ERROR, prefix + gameText(kVideoFileUnsupportedMessage));
     return false;
   }
-  deleteLayersOf(interpreter_, display_, *surfaces_, id);
+  deleteLayersOf(interpreter_, *display_, *surfaces_, id);
   std::shared_ptr<ILayer> layer = renderer->createLayer();
   layer->setImage(picture);
   auto node = std::make_shared<CVelmoraLayer>(renderer, layer);
   node->setAttachment(std::make_shared<CMjaAttachment>(std::move(player), *node));
-  display_.getRoot().setChild(id, node);
+  display_->getRoot().setChild(id, node);
   return true;
 }
 
@@ -109,5 +109,5 @@ void CVideoService::stopMovie() {
   const bool playing = movie_.isPlaying();
   movie_.stop();
   endPosted_ = false;
-  if (playing) display_.setCover({});
+  if (playing) display_->setCover({});
 }

@@ -28,8 +28,10 @@ class CVideoService : public IStateParticipant {
   static constexpr int32_t kSkipByMenu = 2;     // the menu role
 
   // device: the sound device movies play their sound through (may be null).
-  CVideoService(IInterpreter& interpreter, CDisplaySystem& display, std::shared_ptr<CSurfaceManager> surfaces,
-                platform::ISoundDevice* device);
+  // The display is kept for as long as the service: a movie playing at
+  // the end leaves it through stopMovie.
+  CVideoService(IInterpreter& interpreter, std::shared_ptr<CDisplaySystem> display,
+                std::shared_ptr<CSurfaceManager> surfaces, platform::ISoundDevice* device);
   ~CVideoService() override;
 
   // The video command: a movie over the window without an id, an
@@ -56,7 +58,7 @@ class CVideoService : public IStateParticipant {
   void stopMovie();
 
   IInterpreter& interpreter_;
-  CDisplaySystem& display_;
+  std::shared_ptr<CDisplaySystem> display_;
   std::shared_ptr<CSurfaceManager> surfaces_;
   CVideo movie_;
   int32_t skip_ = kSkipNever;
