@@ -21,6 +21,7 @@ extern "C" {
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
