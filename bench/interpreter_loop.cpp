@@ -3,12 +3,18 @@
 // clock: it runs within one frame, since nothing waits. The baseline is the
 // evaluator alone computing the same expressions as often; the loop with a
 // Lua tag filter that sees every loop, var and if is measured against the
-// loop without one.
+// loop without one. The least a filter can cost is measured beside them:
+// the Lua calls alone that the filtered loop makes, each handing a new
+// table of two parameters to a function that answers 0, with no engine
+// around them.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <lua.hpp>
 
 #include "app/engine_builder.h"
 #include "app/entry.h"
@@ -74,6 +80,43 @@ void runLoop(benchmark::State& state, bool filtered) {
       benchmark::Counter(kIterations * kCommandsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One filter call as the engine makes it: a protected call of a C function
+// that builds the parameter table and calls the Lua function with it.
+int callPass(lua_State* lua) {
+  const auto counter = reinterpret_cast<std::intptr_t>(lua_touserdata(lua, 1));
+  lua_getglobal(lua, "pass");
+  lua_pushvalue(lua, LUA_GLOBALSINDEX);
+  lua_createtable(lua, 0, 2);
+  lua_pushliteral(lua, "name");
+  lua_pushliteral(lua, "f.i");
+  lua_rawset(lua, -3);
+  const std::string value = std::to_string(counter);
+  lua_pushliteral(lua, "data");
+  lua_pushlstring(lua, value.data(), value.size());
+  lua_rawset(lua, -3);
+  lua_call(lua, 2, 1);
+  return 0;
+}
+
+void BM_LuaFilterCallsAlone(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  luaL_dostring(lua, "function pass(lua, parameters) return 0 end");
+  lua_pushcfunction(lua, callPass);
+  const int call = luaL_ref(lua, LUA_REGISTRYINDEX);
+  // The filtered loop calls a function for its loop, var and if, and for
+  // the inner var every other time.
+  constexpr int kCalls = kIterations * 7 / 2;
+  for (auto _ : state) {
+    for (std::intptr_t i = 0; i < kCalls; ++i) {
+      lua_rawgeti(lua, LUA_REGISTRYINDEX, call);
+      lua_pushlightuserdata(lua, reinterpret_cast<void*>(i));
+      if (lua_pcall(lua, 1, 0, 0) != 0) state.SkipWithError("the call failed");
+    }
+  }
+  lua_close(lua);
+}
+
 void BM_ScriptLoop(benchmark::State& state) { runLoop(state, false); }
 void BM_ScriptLoopWithTagFilter(benchmark::State& state) { runLoop(state, true); }
 
@@ -82,3 +125,4 @@ void BM_ScriptLoopWithTagFilter(benchmark::State& state) { runLoop(state, true);
 BENCHMARK(BM_EvaluatorOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScriptLoopWithTagFilter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LuaFilterCallsAlone)->Unit(benchmark::kMillisecond)->Iterations(1);

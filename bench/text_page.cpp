@@ -21,11 +21,11 @@
 #include <string>
 
 #include "display/display_system.h"
-#include "platform/window.h"
 #include "render/graphics_renderer.h"
 #include "render/memory_surface.h"
 #include "storage/file_factory.h"
 #include "support/median_time.h"
+#include "support/text_display.h"
 #include "text/engine_fonts.h"
 #include "text/glyph_layers.h"
 #include "text/text_layer.h"
@@ -35,12 +35,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr const char* kSentence = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。「何でも薄暗い所で泣いていた」";
-
-class CSizeOnlyWindow : public platform::CPlatformWindow {
- public:
-  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
-};
+constexpr const char* kSentence = kBenchSentence;
 
 struct Page {
   std::shared_ptr<CFontRenderer> renderer;
@@ -90,21 +85,12 @@ double lookupSeconds(const Page& page) {
   return seconds;
 }
 
-struct Display {
-  CSizeOnlyWindow window{1920, 1080};
-  CDisplaySystem system{window, nullptr};
-  bool failed = system.create(CDisplaySystem::CSettings{}, {});
-};
-
-Display& display() {
-  static Display d;
-  return d;
-}
+CBenchDisplay& display() { return benchDisplay(); }
 
 double cachedLayoutSeconds = 0;
 
 void BM_LayoutCached(benchmark::State& state) {
-  Display& d = display();
+  CBenchDisplay& d = display();
   if (d.failed) return state.SkipWithError("no renderer");
   const Page page = makePage(d.system.getRenderer(), 24);
   layOut(page);  // fills the glyph cache
@@ -123,7 +109,7 @@ void BM_LayoutCached(benchmark::State& state) {
 BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFirstTime(benchmark::State& state) {
-  Display& d = display();
+  CBenchDisplay& d = display();
   if (d.failed) return state.SkipWithError("no renderer");
   // Each page at a size no page had before: every glyph is new.
   std::uint8_t size = 30;
@@ -146,7 +132,7 @@ double shownFrameSeconds = 0;
 // Frames of the page over an empty scene; appearing: the characters fade
 // in 30 ms apart, started anew whenever all are shown.
 double frames(benchmark::State& state, bool appearing) {
-  Display& d = display();
+  CBenchDisplay& d = display();
   const Page page = makePage(d.system.getRenderer(), 24);
   std::shared_ptr<CTextLayer> layer = layOut(page);
   d.system.addOverlay(layer);

@@ -31,4 +31,8 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j2
+# One test process a core, at most eight: the engines the tests start run
+# headless and apart from each other.
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

@@ -40,10 +40,16 @@ class ITextService {
   // Entering and leaving the hidden mode (and the backlog).
   virtual void hideMessageLayers() {}
   virtual void showMessageLayers() {}
-  // False: nothing to show.
+  // Whether the backlog key may open the backlog.
+  virtual bool backlogAllowed() const { return false; }
+  // Shows the newest page of the backlog, hiding the message layers;
+  // false: nothing to show.
   virtual bool openBacklog() { return false; }
+  // Puts the message layers back as they were before the backlog opened.
   virtual void closeBacklog() {}
-  virtual bool backlogScrolledPastNewest() { return false; }
+  // Shows the page before (older) or after the one shown; true when there
+  // is none after it (the reader scrolled past the newest page).
+  virtual bool pageBacklog(bool /*older*/) { return true; }
   // The message layer text goes to ("" before any is chosen).
   virtual std::string currentMessageLayer() const { return ""; }
   // Whether the hide key may hide the message layers.

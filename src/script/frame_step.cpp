@@ -77,13 +77,16 @@ void CVelmora::frameStep(uint32_t time) {
           text.showMessageLayers();
         }
         return;
-      case STATE_BACKLOG:
-        if (keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_CLOSE) || text.backlogScrolledPastNewest()) {
+      case STATE_BACKLOG: {
+        bool leave = keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_CLOSE);
+        if (!leave && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_NEWER)) leave = text.pageBacklog(false);
+        else if (!leave && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_OLDER)) (void)text.pageBacklog(true);
+        if (leave) {
           resume();
           text.closeBacklog();
-          text.showMessageLayers();
         }
         return;
+      }
       case STATE_CLICK_WAIT:
       case STATE_STOPPED:
       case STATE_WAIT: {
@@ -172,11 +175,10 @@ bool CVelmora::stepWaiting(uint32_t time, bool& returnNow) {
         text.removeClickGlyph();
         return true;
       }
-      if ((modes_.backlogEnabled && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_OPEN)) || modes_.backlogRequest) {
+      if ((text.backlogAllowed() && keyConfig_->isRoleTriggered(Role::ROLE_BACKLOG_OPEN)) || modes_.backlogRequest) {
         modes_.backlogRequest = false;
         if (!text.openBacklog()) return true;
         setState(STATE_BACKLOG);
-        text.hideMessageLayers();
         text.removeClickGlyph();
         return true;
       }

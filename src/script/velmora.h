@@ -196,7 +196,6 @@ class CVelmora final : public IEngine {
     bool rclickRequest = false;
     bool hideRequest = false;
     bool backlogRequest = false;
-    bool backlogEnabled = false;
     int32_t autosaveMode = 0;
   };
   CModeSettings& modes() { return modes_; }

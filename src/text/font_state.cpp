@@ -5,8 +5,14 @@ void CFontState::reset(int encoding) {
   stacks_.clear();
   current_.clear();
   replay_.clear();
+  pageStart_.clear();
   stacks_[""].push_back(default_);
   stacks_["backlog"].push_back(default_);
+}
+
+const std::deque<CFontProperty>& CFontState::pageStart(const std::string& layer) {
+  const auto found = pageStart_.find(layer);
+  return found != pageStart_.end() ? found->second : stacks_[layer];
 }
 
 CTextLayerProperty& CFontState::currentStyle(const std::string& layer) {

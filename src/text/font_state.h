@@ -26,6 +26,13 @@ class CFontState {
   // The style text printed on the layer uses; the default style for a layer
   // that has none yet.
   CTextLayerProperty& currentStyle(const std::string& layer);
+  // The layer's font stack as its page began: a copy of its stack taken
+  // at each new page; the stack itself for a layer whose page has not
+  // been marked.
+  const std::deque<CFontProperty>& pageStart(const std::string& layer);
+  // A new page of the layer begins with its stack as it is now.
+  void markPageStart(const std::string& layer) { pageStart_[layer] = stacks_[layer]; }
+  std::map<std::string, std::deque<CFontProperty>>& pageStarts() { return pageStart_; }
   // The text commands run on the layer since its page began.
   std::vector<CScriptBlock>& replay(const std::string& layer) { return replay_[layer]; }
   std::map<std::string, std::vector<CScriptBlock>>& replays() { return replay_; }
@@ -35,4 +42,5 @@ class CFontState {
   std::map<std::string, std::deque<CFontProperty>> stacks_;
   std::map<std::string, CTextLayerProperty> current_;
   std::map<std::string, std::vector<CScriptBlock>> replay_;
+  std::map<std::string, std::deque<CFontProperty>> pageStart_;
 };

@@ -29,3 +29,14 @@ CTextLayer::TLayerFactory makeGlyphLayerFactory(std::shared_ptr<IGraphicsRendere
     return layer;
   };
 }
+
+CLinkableTextLayer::TOverlayFactory makeLinkOverlayFactory(std::shared_ptr<IGraphicsRenderer> renderer) {
+  return [renderer](int width, int height) -> std::shared_ptr<ILayer> {
+    std::shared_ptr<ISurface> fill = renderer->createSurface();
+    if (!fill || fill->create(width, height, kPixelFormatAlpha, 0)) return nullptr;
+    fill->fill(0xFFFFFFFF);
+    std::shared_ptr<ILayer> layer = renderer->createLayer();
+    layer->setImage(fill);
+    return layer;
+  };
+}

@@ -5,8 +5,13 @@
 
 #include <memory>
 
+#include "text/linkable_text_layer.h"
 #include "text/text_layer.h"
 
 class IGraphicsRenderer;
 
 CTextLayer::TLayerFactory makeGlyphLayerFactory(std::shared_ptr<IGraphicsRenderer> renderer);
+
+// The highlight over a character of a link: a white image layer of the
+// character's size whose events follow the engine's mouse.
+CLinkableTextLayer::TOverlayFactory makeLinkOverlayFactory(std::shared_ptr<IGraphicsRenderer> renderer);

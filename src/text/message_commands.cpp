@@ -27,8 +27,12 @@ std::string tagPlace(IInterpreter& e, const CScriptBlock& block) { return e.wher
 
 // The page is over: what it kept goes with it (keepWithPage), and the next
 // one starts from the styles in force now.
-Keep newPage(IInterpreter& e, CTextService& text) {
+Keep newPage(IInterpreter& e, CTextService& text, const CArguments& arguments, bool replay) {
   if (!text.currentLayer()) return Keep::Nothing;
+  if (!replay) {
+    const bool keep = arguments.has("backlog") ? arguments.text("backlog") != "0" : text.backlogSettings().write;
+    text.endPage(keep);
+  }
   text.newPage(e.isSkipping());
   return Keep::Tag;
 }
@@ -87,6 +91,7 @@ void switchTo(IInterpreter& e, CTextService& text, const CScriptBlock& block, co
   if (fonts.stacks().find(name) == fonts.stacks().end()) {
     fonts.currentStyle(name) = fonts.defaultStyle();
     fonts.stack(name).push_back(fonts.defaultStyle());
+    fonts.markPageStart(name);
   }
   e.variables().setString("s.current_message_layer", name);
   e.log(LOG_TRACE, tagPlace(e, block) + replaceName(kLayerChanged, name));
@@ -141,7 +146,9 @@ void registerMessageCommands(CModuleHost& engine, const std::shared_ptr<CTextSer
   enter("rt", [text](IInterpreter&, const CArguments&, bool) {
     if (CTextLayer* layer = text->currentLayer()) layer->newLine();
   });
-  enter("rp", [text](IInterpreter& e, const CArguments&, bool) { return newPage(e, *text); });
+  enter("rp", [text](IInterpreter& e, const CArguments& arguments, bool replay) {
+    return newPage(e, *text, arguments, replay);
+  });
   enter("ruby", [text](IInterpreter& e, const CArguments& arguments, bool) {
     CTextService::CRubyGroup& group = text->ruby();
     if (group.open) {
@@ -160,15 +167,6 @@ void registerMessageCommands(CModuleHost& engine, const std::shared_ptr<CTextSer
   enter("/chgmsg", [text](IInterpreter& e, const CArguments& arguments, bool) { closeChgmsg(e, *text, arguments.block()); });
   enter("hide", [text](IInterpreter&, const CArguments& arguments, bool) {
     text->setHideAllowed(arguments.on("allow"));
-    if (arguments.has("window")) {
-      const std::string window = arguments.text("window");
-      text->hideWindows().clear();
-      std::size_t from = 0;
-      while (from <= window.size()) {
-        const std::size_t comma = std::min(window.find(',', from), window.size());
-        if (comma > from) text->hideWindows().insert(window.substr(from, comma - from));
-        from = comma + 1;
-      }
-    }
+    if (arguments.has("window")) text->hideWindows() = layerIds(arguments.text("window"));
   });
 }

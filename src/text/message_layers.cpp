@@ -4,16 +4,20 @@
 #include "display/velmora_layer.h"
 
 CTextLayer& CMessageLayers::activate(const std::string& name, int placement) {
+  CTextLayer& layer = prepare(name);
+  if (placement != 0) place(name, entries_.at(name), placement > 0);
+  currentName_ = name;
+  current_ = &layer;
+  return layer;
+}
+
+CTextLayer& CMessageLayers::prepare(const std::string& name) {
   auto found = entries_.find(name);
   if (found == entries_.end()) {
     found = entries_.emplace(name, CEntry{create_(), false}).first;
-    place(name, found->second, placement > 0);
-  } else if (placement != 0) {
-    place(name, found->second, placement > 0);
+    place(name, found->second, false);
   }
-  currentName_ = name;
-  current_ = found->second.layer.get();
-  return *current_;
+  return *found->second.layer;
 }
 
 CTextLayer& CMessageLayers::current() {

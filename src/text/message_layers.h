@@ -30,6 +30,11 @@ class CMessageLayers {
   // out, 0 leaves it where it is; a new layer is made on first use. The
   // layer becomes current.
   CTextLayer& activate(const std::string& name, int placement);
+  // The layer of the name, made (and drawn over the tree) when missing;
+  // the current layer stays current.
+  CTextLayer& prepare(const std::string& name);
+  // A new text layer as message layers are made, in no table.
+  std::shared_ptr<CTextLayer> make() const { return create_(); }
   // The current layer; the unnamed one is made when none was activated.
   CTextLayer& current();
   const std::string& currentName() const { return currentName_; }

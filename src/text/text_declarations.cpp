@@ -21,11 +21,13 @@ constexpr std::array<CParameterDeclaration, 33> kStyleFields = {{
     {"hung", Integer},
 }};
 
-constexpr std::array<CParameterDeclaration, 34> fontParameters() {
-  std::array<CParameterDeclaration, 34> parameters{};
+constexpr std::array<CParameterDeclaration, 35> fontParameters() {
+  std::array<CParameterDeclaration, 35> parameters{};
   for (std::size_t at = 0; at < kStyleFields.size(); ++at) parameters[at] = kStyleFields[at];
   // "0" replaces the top of the style stack instead of pushing.
-  parameters.back() = {"stack"};
+  parameters[kStyleFields.size()] = {"stack"};
+  // Not "0": the change is left out when a kept page is shown again.
+  parameters.back() = {"exclude_backlog"};
   return parameters;
 }
 constexpr auto kFont = fontParameters();
@@ -44,6 +46,30 @@ constexpr CParameterDeclaration kHide[] = {{"allow", Switch, "1"}, {"window"}};
 
 constexpr ReplayRecord kPage = ReplayRecord::Page;
 
+// A link's target: a jump unless call is given (and not "0"), or a handler
+// tag with arguments of its own.
+constexpr CParameterDeclaration kLink[] = {{"file"}, {"label"}, {"call"}, {"handler"}};
+constexpr CParameterDeclaration kBacklog[] = {{"allow", Switch, "1"}, {"includefont"}, {"messagelayer"},
+                                              {"layer"},  {"hide"},   {"clear", Switch}};
+constexpr CParameterDeclaration kWriteBacklog[] = {{"mode", Switch}};
+constexpr CParameterDeclaration kBacklogLayer[] = {
+    {"id"},
+    {"write"},
+    {"includefont"},
+    {"bind"},
+    {"clear"},
+    {"get_page_size"},
+    {"get_displayed_page_min"},
+    {"get_displayed_page_max"},
+    {"get_scroll_max"},
+    {"page", Integer},
+    {"get_page_annotation"},
+    {"get_page_offset"},
+    {"set_margin_top", Integer},
+    {"set_margin_middle", Integer},
+    {"set_margin_bottom", Integer},
+};
+
 constexpr CCommandDeclaration kTextCommands[] = {
     {"font", kFont, kPage},
     {"/font", {}, kPage},
@@ -59,6 +85,14 @@ constexpr CCommandDeclaration kTextCommands[] = {
     {"chgmsg", kChgmsg},
     {"/chgmsg", {}},
     {"hide", kHide},
+    {"link", kLink, kPage, true},
+    {"/link", {}, kPage},
+    {"linkreset", {}},
+    {"linkenable", {}},
+    {"linkdisable", {}},
+    {"backlog", kBacklog},
+    {"writebacklog", kWriteBacklog},
+    {"backloglayer", kBacklogLayer},
 };
 
 }  // namespace

@@ -383,6 +383,7 @@ void CTextLayer::align(COneLine& line) const {
 
 void CTextLayer::commitLayout() {
   if (committed_) return;
+  onCommitting();
   if (!lines_[current_].blocks.empty()) align(lines_[current_]);
   int y = style_.top;
   for (std::size_t i = 0; i <= current_ && i < lines_.size(); ++i) {
@@ -460,6 +461,7 @@ void CTextLayer::resetPage() {
   committed_ = false;
   startLine();
   addDirtyFlags(DIRTY_IMAGE);
+  onPageCleared();
 }
 
 bool CTextLayer::pageEmpty() const {

@@ -171,6 +171,10 @@ class CTextLayer : public CDisplayObject {
 
  protected:
   void onRender(const CMatrix2D& worldMatrix, float opacity, int dirtyFlags) override;
+  // The page was emptied (a new page began).
+  virtual void onPageCleared() {}
+  // The layout is about to be committed after a change.
+  virtual void onCommitting() {}
 
  private:
   COneBlock makeBlock(const std::string& base, const std::string& ruby);

@@ -13,7 +13,9 @@
 #include "text/engine_fonts.h"
 #include "text/font_commands.h"
 #include "text/font_state.h"
+#include "text/backlog_commands.h"
 #include "text/glyph_layers.h"
+#include "text/link_commands.h"
 #include "text/message_commands.h"
 #include "text/text_declarations.h"
 #include "text/text_service.h"
@@ -31,8 +33,10 @@ std::unique_ptr<CMessageLayers> makeMessageLayers(const std::shared_ptr<CDisplay
   IInterpreter* raw = &interpreter;
   sources.log = [raw, fontPlace](const std::string& text) { raw->log(LOG_ERROR, *fontPlace + text); };
   CTextLayer::TLayerFactory factory = makeGlyphLayerFactory(display->getRenderer());
-  auto create = [sources, factory, raw]() {
-    return std::make_shared<CTextLayer>(makeFontRenderer(sources, raw->encoding()), factory, raw->encoding());
+  CLinkableTextLayer::TOverlayFactory overlays = makeLinkOverlayFactory(display->getRenderer());
+  auto create = [sources, factory, overlays, raw]() -> std::shared_ptr<CTextLayer> {
+    return std::make_shared<CLinkableTextLayer>(makeFontRenderer(sources, raw->encoding()), factory, raw->encoding(),
+                                                overlays);
   };
   return std::make_unique<CMessageLayers>(display.get(), create);
 }
@@ -50,6 +54,8 @@ bool install(CModuleHost& host, const CModuleContext& /*context*/) {
   text->setFontPlace(fontPlace);
   registerFontCommands(host, text);
   registerMessageCommands(host, text);
+  registerLinkCommands(host, text);
+  registerBacklogCommands(host, text);
   display->setMessageLayerFinder([raw = text.get()](const std::string& name) -> std::shared_ptr<IDisplayObject> {
     return raw->layers() ? raw->layers()->share(name) : nullptr;
   });

@@ -209,6 +209,12 @@ void CTextService::reset() {
   hideWindows_.clear();
   ruby_ = CRubyGroup{};
   layerStack_.clear();
+  backlog_.clear();
+  backlogSettings_ = CBacklogSettings{};
+  backlogShown_ = -1;
+  // The tree it stood in is made anew.
+  backlogScroll_.reset();
+  boundBacklog_.clear();
 }
 
 void CTextService::sync(CStateSync& sync, SaveSection section) {
@@ -217,9 +223,18 @@ void CTextService::sync(CStateSync& sync, SaveSection section) {
     sync.field(63, fonts_->defaultStyle());
   } else if (section == SaveSection::MessageSettings) {
     sync.field(15, hideAllowed_);
+    sync.field(62, backlogSettings_.layer);
+    sync.field(52, backlogSettings_.write);
+    sync.field(61, backlogSettings_.includeFonts);
+    sync.field(17, backlogSettings_.allowed);
+    sync.field(37, backlogSettings_.hide);
+    sync.field(20, backlogSettings_.icons);
     sync.field(18, glyphs_);
   } else if (section == SaveSection::TextRecords) {
     sync.field(24, fonts_->replays());
+    sync.field(25, fonts_->pageStarts());
+  } else if (section == SaveSection::Backlog) {
+    sync.field(31, backlog_);
   }
 }
 
@@ -229,6 +244,16 @@ void CTextService::restore(RestorePhase phase) {
     for (const auto& [name, info] : glyphs_) {
       if (info.hasGlyph) display().setLayerVisible(info.layer, false);
       if (info.hasPageGlyph) display().setLayerVisible(info.pageLayer, false);
+    }
+    return;
+  }
+  if (phase == RestorePhase::FontStacks) {
+    // Each page is replayed from the styles it began with.
+    for (const auto& [name, stack] : fonts_->pageStarts()) {
+      fonts_->stack(name) = stack;
+      if (stack.empty()) continue;
+      if (layers_) layers_->activate(name, 0);
+      fonts_->currentStyle(name) = stack.back();
     }
     return;
   }
@@ -263,12 +288,23 @@ std::optional<std::pair<std::int32_t, std::int32_t>> CTextService::messageLayerS
 
 bool CTextService::messagePage(const std::string& id, CVarPage& page) {
   if (!layers_ || !layers_->find(id)) return true;
-  for (const CFontProperty& style : fonts_->stack(id)) page.fontStyles.push_back(style.styleString());
+  for (const CFontProperty& style : fonts_->pageStart(id)) page.fontStyles.push_back(style.styleString());
   page.commands = fonts_->replay(id);
   return false;
 }
 
 std::optional<std::vector<CVarFontFace>> CTextService::fontFaces() { return japaneseFontFaces(encoding_); }
+
+std::set<std::string> layerIds(const std::string& list) {
+  std::set<std::string> ids;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) ids.insert(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return ids;
+}
 
 std::vector<CVarFontFace> japaneseFontFaces(int encoding) {
   std::vector<CVarFontFace> faces;

@@ -14,6 +14,8 @@
 #include "display/effect_lists.h"
 #include "script/engine_services.h"
 #include "script/state_participant.h"
+#include "text/backlog.h"
+#include "text/backlog_scroll.h"
 #include "text/message_layers.h"
 
 class CEffectLists;
@@ -38,6 +40,24 @@ class CTextService : public ITextService, public IStateParticipant {
     void serialize(CTaggedArchive& archive) const override;
     void deserialize(CTaggedArchive& archive) override;
   };
+  // The layer shown while the backlog of one message layer is open.
+  struct CIconInfo : public ISerializable {
+    bool shown = false;
+    std::string layer;
+
+    // Tag 1 the flag, 2 the layer id.
+    void serialize(CTaggedArchive& archive) const override;
+    void deserialize(CTaggedArchive& archive) override;
+  };
+  // What the backlog commands set.
+  struct CBacklogSettings {
+    bool write = true;         // rp keeps pages
+    bool includeFonts = true;  // with their font commands
+    bool allowed = false;      // the backlog key opens it
+    std::string layer = "backlog";  // the message layer pages are shown in
+    std::set<std::string> hide;     // layers hidden while it is open
+    std::map<std::string, CIconInfo> icons;  // by message layer
+  };
   // A ruby group being collected.
   struct CRubyGroup {
     bool open = false;
@@ -61,6 +81,10 @@ class CTextService : public ITextService, public IStateParticipant {
   void playShowEffect(bool show) override;
   void hideMessageLayers() override;
   void showMessageLayers() override;
+  bool backlogAllowed() const override { return backlogSettings_.allowed; }
+  bool openBacklog() override;
+  void closeBacklog() override;
+  bool pageBacklog(bool older) override;
   std::string currentMessageLayer() const override { return currentMessageLayer_; }
   bool hideAllowed() const override { return hideAllowed_; }
 
@@ -71,6 +95,27 @@ class CTextService : public ITextService, public IStateParticipant {
   std::optional<std::pair<std::int32_t, std::int32_t>> messageLayerSize() override;
   bool messagePage(const std::string& id, CVarPage& page) override;
   std::optional<std::vector<CVarFontFace>> fontFaces() override;
+  std::optional<std::int32_t> backlogSize() override { return static_cast<std::int32_t>(backlog_.size()); }
+  bool backlogPage(std::int32_t index, CVarPage& page) override;
+
+  CBackLog& backlog() { return backlog_; }
+  CBacklogSettings& backlogSettings() { return backlogSettings_; }
+  // The page shown while the backlog is open; -1 when it is closed.
+  std::int32_t backlogShown() const { return backlogShown_; }
+  // The backlog as a layer of the tree (made on first use), and the id it
+  // is placed under; empty while it is not.
+  CBacklogScroll& backlogScroll();
+  // The one shown in the tree now (a layer command may have put a copy in
+  // its place); the one above while it is not placed.
+  CBacklogScroll& shownBacklogScroll();
+  const std::string& boundBacklog() const { return boundBacklog_; }
+  // Places the backlog in the tree under the backlog layer name, its pages
+  // laid out afresh (nothing without pages); unbind takes it out.
+  void bindBacklog();
+  void unbindBacklog();
+  // rp: keeps the current page in the backlog (unless `keep` is false),
+  // and the next page begins with the styles in force now.
+  void endPage(bool keep);
 
   CFontState& fonts() { return *fonts_; }
   // The message layer text goes to; chgmsg and /chgmsg change it.
@@ -141,7 +186,21 @@ class CTextService : public ITextService, public IStateParticipant {
   std::set<std::string> hideWindows_;
   CRubyGroup ruby_;
   std::deque<std::string> layerStack_;
+  CBackLog backlog_;
+  CBacklogSettings backlogSettings_;
+  std::int32_t backlogShown_ = -1;
+  std::shared_ptr<CBacklogScroll> backlogScroll_;
+  std::string boundBacklog_;
+  // Plays a voice of a kept page again.
+  CBackLog::TVoice voiceReplay();
+  // The backlog's page layer, made on first use without becoming current.
+  CLinkableTextLayer* backlogLayer();
+  void showBacklogPage(const char* clearList, std::int32_t page, const char* showList);
+  void setBacklogLayersVisible(bool backlogOpen);
 };
+
+// The layer ids of a comma-separated list, each once.
+std::set<std::string> layerIds(const std::string& list);
 
 // The installed faces that cover Japanese, as get_font lists them: names
 // in the game's encoding, by name, each once; dual-width and fixed faces

@@ -40,6 +40,11 @@ inline const std::vector<E2eGame>& e2eGames() {
       {"text_ja", "games/fixtures/text_ja", "tests/e2e/timelines/text_ja.txt", 900, {55, 190, 900}, false},
       {"sound", "games/fixtures/sound", "", 300, {100}, true},
       {"lua_logic", "games/fixtures/lua_logic", "", 60, {2, 20, 50}, false},
+      // Pointing at each link, the town chosen; the backlog opened by the
+      // wheel on the newest page, paged back to the voiced line and on
+      // past the newest page.
+      {"backlog", "games/fixtures/backlog", "games/fixtures/backlog/walk.txt", 400,
+       {100, 130, 160, 180, 200, 250, 320}, true},
       // The numbered movie, the tall one, the animation layer, the scene after.
       {"movie", "games/fixtures/movie", "", 250, {60, 140, 200, 240}, false},
   };
