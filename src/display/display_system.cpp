@@ -109,8 +109,9 @@ void CDisplaySystem::resetScene() {
 
 void CDisplaySystem::update() {
   // No layer event is raised while a transition runs: a click then would
-  // reach the buttons of a page on its way out or not yet shown.
-  if (transition_.running()) return;
+  // reach the buttons of a page on its way out or not yet shown; nor while
+  // a cover hides the scene.
+  if (transition_.running() || cover_) return;
   root_->update(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->update(fit_.screen, 255.0f);
 }

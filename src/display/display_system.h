@@ -56,7 +56,7 @@ class CDisplaySystem {
   [[nodiscard]] bool create(const CSettings& settings, const TImageLoader& loader);
 
   // The update pass of the tree under the screen matrix (the layer
-  // events); nothing while a transition runs.
+  // events); nothing while a transition runs or a cover is set.
   void update();
   // Draws and presents a frame unless nothing changed since a frame that
   // equalled its predecessor: from black, the tree under the screen matrix

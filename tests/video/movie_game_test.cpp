@@ -335,3 +335,24 @@ TEST(MovieGame, SoundThatBeginsAfterThePictureKeepsItsPlace) {
   // A quarter of a second after the first picture.
   EXPECT_NEAR(static_cast<double>(first - 1) * 1000.0 / 44100, frameTime(start) - frameTime(1) + 250, 1.0);
 }
+
+TEST(MovieGame, TheButtonsOfTheSceneBehindAMovieTakeNoClick) {
+  TempFolder game;
+  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
+  game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
+  game.write("main.iet",
+             "[lyc id=10 color=FF0000 width=32 height=24]\n"
+             "[setonclick id=10 label=clicked call=0]\n"
+             "[flip]\n"
+             "[video file=tall.mkv]\n"
+             "[wait time=100000]\n"
+             "*clicked\n"
+             "[var name=t.c data=\"$'<clicked>'\"]\n"
+             "[wait time=100000]\n");
+  // A click while the movie plays, and one on the scene after it.
+  const MovieRun during = play(game.str(), 60, "20 click 16 12\n");
+  ASSERT_EQ(during.run.status, 0) << during.run.err;
+  EXPECT_FALSE(during.run.logged("<clicked>")) << during.run.err;
+  const MovieRun after = play(game.str(), 80, "70 click 16 12\n");
+  EXPECT_TRUE(after.run.logged("<clicked>")) << after.run.err;
+}
