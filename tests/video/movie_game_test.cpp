@@ -349,8 +349,9 @@ TEST(MovieGame, TheButtonsOfTheSceneBehindAMovieTakeNoClick) {
              "*clicked\n"
              "[var name=t.c data=\"$'<clicked>'\"]\n"
              "[wait time=100000]\n");
-  // A click while the movie plays, and one on the scene after it.
-  const MovieRun during = play(game.str(), 60, "20 click 16 12\n");
+  // A click while the movie plays (nothing comes of it, then or after the
+  // movie), and one on the scene after it.
+  const MovieRun during = play(game.str(), 100, "20 click 16 12\n");
   ASSERT_EQ(during.run.status, 0) << during.run.err;
   EXPECT_FALSE(during.run.logged("<clicked>")) << during.run.err;
   const MovieRun after = play(game.str(), 80, "70 click 16 12\n");
