@@ -107,8 +107,7 @@ std::unique_ptr<platform::IMovieSource> openSource(const std::string& path) {
 // Plays the whole movie once as the engine does, at 60 frames a second of
 // movie time; paced: at that rate on the wall clock too. Answers the CPU
 // seconds used.
-double playOnce(benchmark::State& state, platform::CPlatformWindow& window, bool paced, int& late,
-                double& worstLate) {
+double playOnce(benchmark::State& state, platform::CPlatformWindow& window, bool paced, int& late, double& worstLate) {
   CDisplaySystem display(window, nullptr);
   if (display.create(CDisplaySystem::CSettings{}, {})) {
     state.SkipWithError("no renderer");
@@ -133,7 +132,8 @@ double playOnce(benchmark::State& state, platform::CPlatformWindow& window, bool
     display.render();
     if (paced && movie.pictureTime() != lastPicture) {
       lastPicture = movie.pictureTime();
-      const double shownAt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+      const double shownAt =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
       const double lateness = shownAt - lastPicture;
       worstLate = std::max(worstLate, lateness);
       if (lateness > 1000.0 / kRate) ++late;
@@ -157,7 +157,8 @@ double decodeDirectly(benchmark::State& state) {
   int streams[2];
   for (int kind = 0; kind < 2; ++kind) {
     const AVCodec* decoder = nullptr;
-    streams[kind] = av_find_best_stream(format, kind == 0 ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    streams[kind] =
+        av_find_best_stream(format, kind == 0 ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     codecs[kind] = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(codecs[kind], format->streams[streams[kind]]->codecpar);
     codecs[kind]->thread_count = 2;
@@ -263,7 +264,12 @@ void BM_MoviePlay(benchmark::State& state) {
     state.counters["worst_late_ms"] = worstLate;
   }
 }
-BENCHMARK(BM_MoviePlay)->ArgNames({"paced", "fullhd"})->Args({0, 0})->Args({0, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoviePlay)
+    ->ArgNames({"paced", "fullhd"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoviePlay)->ArgNames({"paced", "fullhd"})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

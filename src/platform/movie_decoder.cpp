@@ -277,13 +277,14 @@ bool CFfmpegMovie::open(std::string& reason) {
     reason = "the picture has no size";
     return true;
   }
-  AVRational pixel = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio
-                                                         : video_.codec->sample_aspect_ratio;
+  AVRational pixel =
+      stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : video_.codec->sample_aspect_ratio;
   const double pixelAspect = pixel.num > 0 && pixel.den > 0 ? static_cast<double>(pixel.num) / pixel.den : 1.0;
   info_.aspect = pixelAspect * info_.width / info_.height;
   const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
   info_.frameRate = rate.num > 0 && rate.den > 0 ? static_cast<double>(rate.num) / rate.den : 0.0;
-  if (format_->start_time != AV_NOPTS_VALUE) startTime_ = static_cast<double>(format_->start_time) * 1000.0 / AV_TIME_BASE;
+  if (format_->start_time != AV_NOPTS_VALUE)
+    startTime_ = static_cast<double>(format_->start_time) * 1000.0 / AV_TIME_BASE;
   if (format_->duration > 0) info_.duration = static_cast<double>(format_->duration) * 1000.0 / AV_TIME_BASE;
   if (info_.hasSound) {
     AVChannelLayout output{};

@@ -28,7 +28,7 @@ class IMovieSource {
 };
 
 struct MovieInfo {
-  int width = 0;   // coded picture size in pixels
+  int width = 0;  // coded picture size in pixels
   int height = 0;
   // Width over height as shown (the pixels' own aspect ratio applied).
   double aspect = 1.0;

@@ -70,9 +70,7 @@ bool CVideo::endedEarly() const {
   return ended_ && declared > 0 && shownTime_ + pictureTime_ < declared - 3 * pictureTime_;
 }
 
-void CVideo::decodeNext() {
-  waiting_ = !decoder_->nextPicture(waitingTime_);
-}
+void CVideo::decodeNext() { waiting_ = !decoder_->nextPicture(waitingTime_); }
 
 void CVideo::stop() {
   if (sound_) sound_->stop();

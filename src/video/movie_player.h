@@ -69,7 +69,7 @@ class CVideo {
   double shownTime_ = 0;
   double pictureTime_ = 0;  // how long one picture stays
   bool ended_ = false;
-  bool converted_ = true;   // the surface holds the picture shown
+  bool converted_ = true;  // the surface holds the picture shown
   IGraphicsRenderer* renderer_ = nullptr;
   CMovieRect rect_;
   std::shared_ptr<ISurface> surface_;

@@ -42,7 +42,8 @@ void CMovieSound::fill(platform::IMovieDecoder& decoder) {
   uint64_t room = kRingBytes - kFrameBytes - (written_ - played_);
   while (room >= kFrameBytes) {
     const uint32_t offset = static_cast<uint32_t>(written_ % kRingBytes);
-    const uint32_t bytes = static_cast<uint32_t>(std::min<uint64_t>(room, kRingBytes - offset)) / kFrameBytes * kFrameBytes;
+    const uint32_t bytes =
+        static_cast<uint32_t>(std::min<uint64_t>(room, kRingBytes - offset)) / kFrameBytes * kFrameBytes;
     uint8_t* target = ring_->lock(offset, bytes);
     if (!target) return;
     size_t frames = 0;

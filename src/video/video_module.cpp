@@ -15,8 +15,7 @@ bool install(CModuleHost& host, const CModuleContext&) {
   CEngineServices& services = host.services();
   CSoundService* sound = services.find<CSoundService>();
   auto service = std::make_shared<CVideoService>(host.interpreter(), services.share<CDisplaySystem>(),
-                                                 services.share<CSurfaceManager>(),
-                                                 sound ? &sound->device() : nullptr);
+                                                 services.share<CSurfaceManager>(), sound ? &sound->device() : nullptr);
   CVideoService* raw = service.get();
   host.registerCommand(videoCommand("video"), [raw](IInterpreter&, const CArguments& arguments, bool) {
     if (!arguments.has("id")) {

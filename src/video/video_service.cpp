@@ -76,12 +76,13 @@ void CVideoService::update(uint32_t now) {
   if (movie_.isPlaying()) {
     movie_.update(now);
     if (movie_.reachedEnd()) {
-      if (!endPosted_ && movie_.endedEarly())
-        interpreter_.log(LOG_ERROR, place_ + gameText(kVideoFileCutShortMessage));
+      if (!endPosted_ && movie_.endedEarly()) interpreter_.log(LOG_ERROR, place_ + gameText(kVideoFileCutShortMessage));
       // The end goes through the window's messages; should nobody take
       // them, the movie stops at the next frame all the same.
-      if (endPosted_) stopMovie();
-      else platform::postMessage({platform::WM_MOVIE_END, 0, 0});
+      if (endPosted_)
+        stopMovie();
+      else
+        platform::postMessage({platform::WM_MOVIE_END, 0, 0});
       endPosted_ = true;
     }
   }
@@ -90,9 +91,9 @@ void CVideoService::update(uint32_t now) {
     interpreter_.resume();
     return;
   }
-  const bool skipped =
-      (skip_ == kSkipByAdvance && (interpreter_.isRoleTriggered(CVelmoraKeyConfig::ROLE_ADVANCE) || interpreter_.isSkipping())) ||
-      (skip_ == kSkipByMenu && interpreter_.isRoleTriggered(CVelmoraKeyConfig::ROLE_MENU_OPEN));
+  const bool skipped = (skip_ == kSkipByAdvance &&
+                        (interpreter_.isRoleTriggered(CVelmoraKeyConfig::ROLE_ADVANCE) || interpreter_.isSkipping())) ||
+                       (skip_ == kSkipByMenu && interpreter_.isRoleTriggered(CVelmoraKeyConfig::ROLE_MENU_OPEN));
   if (!skipped) return;
   stopMovie();
   interpreter_.resume();

@@ -22,12 +22,9 @@ inline testing::AssertionResult showsFitted(const std::function<uint32_t(int, in
     bool wanted;
   };
   const Probe probes[] = {
-      {middleX, middleY, colour, true},
-      {rect.left, rect.top, colour, true},
-      {right, bottom, colour, true},
-      {rect.left - 1, middleY, 0, rect.left > 0},
-      {right + 1, middleY, 0, rect.left > 0},
-      {middleX, rect.top - 1, 0, rect.top > 0},
+      {middleX, middleY, colour, true},       {rect.left, rect.top, colour, true},
+      {right, bottom, colour, true},          {rect.left - 1, middleY, 0, rect.left > 0},
+      {right + 1, middleY, 0, rect.left > 0}, {middleX, rect.top - 1, 0, rect.top > 0},
       {middleX, bottom + 1, 0, rect.top > 0},
   };
   for (const Probe& probe : probes) {

@@ -1,8 +1,8 @@
 // Where a movie's picture goes in 4:3 and 16:9 windows.
 
-#include <gtest/gtest.h>
-
 #include "video/movie_fit.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -68,8 +68,9 @@ MovieRun play(const std::string& game, int frames, const std::string& input = ""
     arguments += "--snapshot " + std::to_string(frame) + ":" + out.str() + "/" + std::to_string(frame) + ".png ";
   MovieRun result;
   const std::string saveFolder = saves.empty() ? "" : "VELMORA_SAVE_FOLDER=" + saves + " ";
-  result.run = runProgram(saveFolder + "VELMORA_SOUND_CAPTURE=" + out.str() + "/mix.raw " VELMORA_BINARY_DIR "/bin/velmora",
-                          arguments + game);
+  result.run =
+      runProgram(saveFolder + "VELMORA_SOUND_CAPTURE=" + out.str() + "/mix.raw " VELMORA_BINARY_DIR "/bin/velmora",
+                 arguments + game);
   const std::string bytes = slurpFile(out.str() + "/mix.raw");
   std::vector<int16_t> mix(bytes.size() / 2);
   std::memcpy(mix.data(), bytes.data(), mix.size() * 2);
@@ -79,6 +80,24 @@ MovieRun play(const std::string& game, int frames, const std::string& input = ""
     if (!picture.failed) result.frames.emplace(frame, std::move(picture));
   }
   return result;
+}
+
+// Where the tone of the generated movies begins in the captured sound (its
+// own first sample is 0); the capture's size when it never does.
+size_t soundStart(const MovieRun& played) {
+  size_t first = 1;
+  while (first < played.left.size() && played.left[first] == 0) ++first;
+  return first < played.left.size() ? first - 1 : played.left.size();
+}
+
+// Writes a small game into folder: its system.ini (window size, debug
+// level), the fixture's files named and main.iet.
+void writeGame(const TempFolder& folder, const std::string& script, std::initializer_list<const char*> files = {},
+               int level = 1, int width = 32, int height = 24) {
+  folder.write("system.ini", "[WINDOWS]\nWIDTH=" + std::to_string(width) + "\nHEIGHT=" + std::to_string(height) +
+                                 "\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=" + std::to_string(level) + "\n");
+  for (const char* file : files) folder.write(file, slurpFile(kFixture + "/" + file));
+  folder.write("main.iet", script);
 }
 
 // The first frame whose centre is not the red scene: the movie's start.
@@ -140,10 +159,8 @@ TEST(MovieGame, PicturesFollowTheSoundAndTheScriptGoesOnAfterTheLastOne) {
   // The sound: silent until the movie's first picture, then the tone for
   // half a second, silence, the tone, silence; every sample as the movie
   // has it, and nothing once the movie is over.
-  size_t first = 1;  // the tone's own first sample is 0
-  while (first < played.left.size() && played.left[first] == 0) ++first;
+  const size_t first = soundStart(played);
   ASSERT_LT(first, played.left.size());
-  --first;
   // The capture starts with the device's first frame.
   EXPECT_NEAR(static_cast<double>(first) * 1000.0 / 44100, frameTime(start) - frameTime(1), 1.0);
   ASSERT_GE(played.left.size(), first + 4 * 44100);
@@ -175,21 +192,22 @@ TEST(MovieGame, AClickEndsOnlyAMovieThatMaySkip) {
 
 TEST(MovieGame, SkipTwoEndsByTheMenuRoleOnly) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
-  game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
-  game.write("main.iet",
-             "[var name=s.clickskip data=0]\n"
-             "[video file=tall.mkv skip=2]\n"
-             "[var name=t.c data=\"$'<skipped:'+s.clickskip+'>'\"]\n"
-             "[lyc id=10 color=00FF00 width=32 height=24]\n"
-             "[flip]\n"
-             "[video file=tall.mkv skip=1]\n"
-             "[lyc id=10 color=0000FF width=32 height=24]\n"
-             "[flip]\n"
-             "[wait time=100000]\n");
+  writeGame(game,
+            "[var name=s.clickskip data=0]\n"
+            "[video file=tall.mkv skip=2]\n"
+            "[var name=t.c data=\"$'<skipped:'+s.clickskip+'>'\"]\n"
+            "[lyc id=10 color=00FF00 width=32 height=24]\n"
+            "[flip]\n"
+            "[video file=tall.mkv skip=1]\n"
+            "[lyc id=10 color=0000FF width=32 height=24]\n"
+            "[flip]\n"
+            "[wait time=100000]\n",
+            {"tall.mkv"}, 3);
   // A left click and Enter leave the first movie alone; the right button
   // ends it; Enter ends the second.
-  const MovieRun played = play(game.str(), 40, "5 click 16 12\n10 key 13 down\n11 key 13 up\n20 button 2 down\n21 button 2 up\n30 key 13 down\n31 key 13 up\n");
+  const MovieRun played = play(
+      game.str(), 40,
+      "5 click 16 12\n10 key 13 down\n11 key 13 up\n20 button 2 down\n21 button 2 up\n30 key 13 down\n31 key 13 up\n");
   ASSERT_EQ(played.run.status, 0) << played.run.err;
   for (int frame : {5, 10, 19}) {
     EXPECT_EQ(rgb(played.at(frame), 5, 12), kBlack) << frame;  // the bars of the tall movie
@@ -210,11 +228,13 @@ TEST(MovieGame, FilesThatDoNotPlayAreNamedAndNothingWaits) {
     int greenBy;  // the frame by which the script has gone on
   };
   const BadFile kRows[] = {
-      {"[video file=missing.mkv]", nullptr, "main.iet(1): [video file=\"missing.mkv\"] 指定されたファイルは見つかりません。", 2},
+      {"[video file=missing.mkv]", nullptr,
+       "main.iet(1): [video file=\"missing.mkv\"] 指定されたファイルは見つかりません。", 2},
       {"[video file=notmovie.mkv]", "notmovie.mkv",
        "main.iet(1): [video file=\"notmovie.mkv\"] 指定されたファイルは非対応形式です。 (not a movie file)", 2},
       {"[video file=audio.mkv]", "audio.mkv",
-       "main.iet(1): [video file=\"audio.mkv\"] 指定されたファイルは非対応形式です。 (the file has no picture stream)", 2},
+       "main.iet(1): [video file=\"audio.mkv\"] 指定されたファイルは非対応形式です。 (the file has no picture stream)",
+       2},
       {"[video file=unknown.avi]", "unknown.avi",
        "main.iet(1): [video file=\"unknown.avi\"] 指定されたファイルは非対応形式です。 (no decoder reads the movie's "
        "picture codec)",
@@ -222,17 +242,17 @@ TEST(MovieGame, FilesThatDoNotPlayAreNamedAndNothingWaits) {
       // A file cut short plays the pictures it has and is then named.
       {"[video file=truncated.mkv]", "truncated.mkv",
        "main.iet(1): [video file=\"truncated.mkv\"] 動画ファイルが途中で終わっています。", 12},
-      {"[video id=20 file=missing]", nullptr, "main.iet(1): [video file=\"missing\"] 指定されたファイルは見つかりません。", 2},
+      {"[video id=20 file=missing]", nullptr,
+       "main.iet(1): [video file=\"missing\"] 指定されたファイルは見つかりません。", 2},
       {"[video id=20 file=notmovie.mkv]", "notmovie.mkv",
        "main.iet(1): [video file=\"notmovie.mkv\"] 指定されたファイルは非対応形式です。", 2},
   };
   for (const BadFile& row : kRows) {
     SCOPED_TRACE(row.command);
     TempFolder game;
-    game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
+    writeGame(game,
+              std::string(row.command) + "\n[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
     if (row.file) game.write(row.file, slurpFile(kFixture + "/" + row.file));
-    game.write("main.iet", std::string(row.command) +
-                               "\n[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
     const MovieRun played = play(game.str(), row.greenBy + 1);
     ASSERT_EQ(played.run.status, 0) << played.run.err;
     EXPECT_EQ(played.run.count(row.message), 1u) << played.run.err;
@@ -242,10 +262,9 @@ TEST(MovieGame, FilesThatDoNotPlayAreNamedAndNothingWaits) {
 
 TEST(MovieGame, AMovieInAPackArchivePlaysAsALooseOne) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
-  game.write("main.iet",
-             "[video file=movies/tall.mkv]\n"
-             "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
+  writeGame(game,
+            "[video file=movies/tall.mkv]\n"
+            "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
   TempFolder packed;
   std::filesystem::create_directories(packed.str() + "/movies");
   packed.write("movies/tall.mkv", slurpFile(kFixture + "/tall.mkv"));
@@ -263,23 +282,22 @@ TEST(MovieGame, AMovieInAPackArchivePlaysAsALooseOne) {
 
 TEST(MovieGame, AMovieStartedDuringAnotherReplacesItAndTheOneWaitEnds) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
-  game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
   // A frame handler starts a second movie while the first plays, then one
   // that does not play: that ends the second too, and the wait.
-  game.write("main.iet",
-             "[lua]\n"
-             "n = 0\n"
-             "function tick(lua)\n"
-             "  n = n + 1\n"
-             "  if n == 10 then lua:tag({\"video\", file = \"tall.mkv\"}) end\n"
-             "  if n == 20 then lua:tag({\"video\", file = \"missing.mkv\"}) end\n"
-             "end\n"
-             "function start(lua) lua:setEventHandler({onEnterFrame = \"tick\"}) end\n"
-             "[/lua]\n"
-             "[calllua function=start]\n"
-             "[video file=tall.mkv]\n"
-             "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n");
+  writeGame(game,
+            "[lua]\n"
+            "n = 0\n"
+            "function tick(lua)\n"
+            "  n = n + 1\n"
+            "  if n == 10 then lua:tag({\"video\", file = \"tall.mkv\"}) end\n"
+            "  if n == 20 then lua:tag({\"video\", file = \"missing.mkv\"}) end\n"
+            "end\n"
+            "function start(lua) lua:setEventHandler({onEnterFrame = \"tick\"}) end\n"
+            "[/lua]\n"
+            "[calllua function=start]\n"
+            "[video file=tall.mkv]\n"
+            "[lyc id=10 color=00FF00 width=32 height=24]\n[flip]\n[wait time=100000]\n",
+            {"tall.mkv"});
   const MovieRun played = play(game.str(), 30);
   ASSERT_EQ(played.run.status, 0) << played.run.err;
   EXPECT_TRUE(played.run.logged("[video file=\"missing.mkv\"] 指定されたファイルは見つかりません。")) << played.run.err;
@@ -293,8 +311,7 @@ TEST(MovieGame, AMovieStartedDuringAnotherReplacesItAndTheOneWaitEnds) {
 TEST(MovieGame, ASavedGameBuildsItsAnimationLayerAgain) {
   TempFolder game;
   TempFolder saves;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=64\nHEIGHT=48\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
-  game.write("count.mja", slurpFile(kFixture + "/count.mja"));
+  writeGame(game, "[jump file=scene.iet]\n", {"count.mja"}, 1, 64, 48);
   game.write("scene.iet",
              "[lyc id=10 color=0000FF width=64 height=48]\n"
              "[video id=30 file=count]\n"
@@ -302,7 +319,6 @@ TEST(MovieGame, ASavedGameBuildsItsAnimationLayerAgain) {
              "[flip]\n"
              "[save file=slot.dat]\n"
              "[wait time=100000]\n");
-  game.write("main.iet", "[jump file=scene.iet]\n");
   const MovieRun saved = play(game.str(), 3, "", saves.str());
   ASSERT_EQ(saved.run.status, 0) << saved.run.err;
   // A new run that loads the slot: the layer, where lyprop put it, plays
@@ -319,36 +335,33 @@ TEST(MovieGame, ASavedGameBuildsItsAnimationLayerAgain) {
 
 TEST(MovieGame, SoundThatBeginsAfterThePictureKeepsItsPlace) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=160\nHEIGHT=120\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=1\n");
-  game.write("late.mkv", slurpFile(kFixture + "/late.mkv"));
-  game.write("main.iet",
-             "[lyc id=10 color=FF0000 width=160 height=120]\n[flip]\n[wait time=100]\n"
-             "[video file=late.mkv]\n[wait time=100000]\n");
+  writeGame(game,
+            "[lyc id=10 color=FF0000 width=160 height=120]\n[flip]\n[wait time=100]\n"
+            "[video file=late.mkv]\n[wait time=100000]\n",
+            {"late.mkv"}, 1, 160, 120);
   const MovieRun played = play(game.str(), 60);
   ASSERT_EQ(played.run.status, 0) << played.run.err;
   const int start = movieStart(played);
   ASSERT_GT(start, 1);
   EXPECT_EQ(rgb(played.at(start), 80, 60), colour(0));
-  size_t first = 1;
-  while (first < played.left.size() && played.left[first] == 0) ++first;
+  const size_t first = soundStart(played);
   ASSERT_LT(first, played.left.size());
   // A quarter of a second after the first picture.
-  EXPECT_NEAR(static_cast<double>(first - 1) * 1000.0 / 44100, frameTime(start) - frameTime(1) + 250, 1.0);
+  EXPECT_NEAR(static_cast<double>(first) * 1000.0 / 44100, frameTime(start) - frameTime(1) + 250, 1.0);
 }
 
 TEST(MovieGame, TheButtonsOfTheSceneBehindAMovieTakeNoClick) {
   TempFolder game;
-  game.write("system.ini", "[WINDOWS]\nWIDTH=32\nHEIGHT=24\nCHARSET=utf-8\nDEBUG_MODE=1\nDEBUG_LEVEL=3\n");
-  game.write("tall.mkv", slurpFile(kFixture + "/tall.mkv"));
-  game.write("main.iet",
-             "[lyc id=10 color=FF0000 width=32 height=24]\n"
-             "[setonclick id=10 label=clicked call=0]\n"
-             "[flip]\n"
-             "[video file=tall.mkv]\n"
-             "[wait time=100000]\n"
-             "*clicked\n"
-             "[var name=t.c data=\"$'<clicked>'\"]\n"
-             "[wait time=100000]\n");
+  writeGame(game,
+            "[lyc id=10 color=FF0000 width=32 height=24]\n"
+            "[setonclick id=10 label=clicked call=0]\n"
+            "[flip]\n"
+            "[video file=tall.mkv]\n"
+            "[wait time=100000]\n"
+            "*clicked\n"
+            "[var name=t.c data=\"$'<clicked>'\"]\n"
+            "[wait time=100000]\n",
+            {"tall.mkv"}, 3);
   // A click while the movie plays (nothing comes of it, then or after the
   // movie), and one on the scene after it.
   const MovieRun during = play(game.str(), 100, "20 click 16 12\n");

@@ -2,20 +2,21 @@
 // clock of a movie played without a sound device, the picture refitted when
 // the window's size changes, and nothing of the scene drawn meanwhile.
 
+#include "video/movie_player.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include "display/display_system.h"
-#include "fitted_picture.h"
 #include "display/velmora_layer.h"
+#include "fitted_picture.h"
 #include "platform/window.h"
 #include "render/graphics_renderer.h"
 #include "render/surface.h"
 #include "scene/layer.h"
 #include "storage/file.h"
-#include "video/movie_player.h"
 #include "video/movie_source.h"
 
 namespace {
@@ -55,9 +56,7 @@ class MoviePlayerTest : public testing::Test {
     display_.getRoot().commit();
   }
 
-  uint32_t pixel(int x, int y) {
-    return display_.getRenderer()->getTarget()->getPixel(CPoint(x, y)) & 0xFFFFFF;
-  }
+  uint32_t pixel(int x, int y) { return display_.getRenderer()->getTarget()->getPixel(CPoint(x, y)) & 0xFFFFFF; }
   std::function<uint32_t(int, int)> frame() {
     return [this](int x, int y) { return pixel(x, y); };
   }
