@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint32_t kLayerRecordsTag = 26;
 
-bool createsLayer(const CScriptBlock& block) { return block.name() == "lyc" || block.name() == "anime"; }
+bool createsLayer(const CScriptBlock& block) {
+  return block.name() == "lyc" || block.name() == "anime" || block.name() == "video";
+}
 
 }  // namespace
 
