@@ -28,7 +28,8 @@ endfunction()
 
 # velmora_test(NAME SOURCES... LIBS lib... [PROPERTIES name value...])
 # One GoogleTest executable; every test in it becomes a CTest test, with
-# the extra CTest properties given.
+# the extra CTest properties given. The discovery flattens the properties
+# into one list, so each property here holds a single value.
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -38,5 +39,6 @@ function(velmora_test name)
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" ${ARG_PROPERTIES})
+    PROPERTIES ${ARG_PROPERTIES} TIMEOUT 120 ENVIRONMENT SDL_VIDEODRIVER=dummy
+               ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy)
 endfunction()

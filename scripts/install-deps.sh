@@ -13,6 +13,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libogg-dev libvorbis-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  ffmpeg  # encodes the generated movies (games/fixtures/movie/make_movies.py)
   # runtime and test environment
   libgl1-mesa-dri xvfb xauth xdg-utils
   # keys typed into a real window under Xvfb

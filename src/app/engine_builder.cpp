@@ -12,6 +12,7 @@
 #include "storage/game_text.h"
 #include "text/text_module.h"
 #include "ui/ui_module.h"
+#include "video/video_module.h"
 
 extern const char* const kStartupErrorCaption;
 
@@ -24,6 +25,7 @@ const CEngineModule* const kModules[] = {
     &kDisplayModule,
     &kTextModule,
     &kSoundModule,
+    &kVideoModule,
     &kLuaModule,
     &kSaveModule,
     &kUiModule,

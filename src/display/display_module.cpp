@@ -60,6 +60,7 @@ bool install(CModuleHost& host, const CModuleContext& context) {
   host.services().provide<IDisplayService>(service);
   host.services().provide<CDisplaySystem>(display);
   host.services().provide<CEffectLists>(effects);
+  host.services().provide<CSurfaceManager>(surfaces);
   return false;
 }
 
@@ -69,7 +70,7 @@ const CEngineModule kDisplayModule{
     "display",
     install,
     {CServiceKey::of<IDisplayService>("the display service"), CServiceKey::of<CDisplaySystem>("the display system"),
-     CServiceKey::of<CEffectLists>("the text effect lists")},
+     CServiceKey::of<CEffectLists>("the text effect lists"), CServiceKey::of<CSurfaceManager>("the surface manager")},
     {CServiceKey::of<CTweenRegistry>("the tween clock")},
     displayCommands(),
 };

@@ -65,7 +65,9 @@ void syncBacklogEffects(CStateSync& sync, CEffectLists& effects) {
   }
 }
 
-bool createsLayer(const CScriptBlock& block) { return block.name() == "lyc" || block.name() == "anime"; }
+bool createsLayer(const CScriptBlock& block) {
+  return block.name() == "lyc" || block.name() == "anime" || block.name() == "video";
+}
 
 }  // namespace
 

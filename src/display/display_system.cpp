@@ -147,8 +147,9 @@ void CDisplaySystem::resetScene() {
 
 void CDisplaySystem::update() {
   // No layer event is raised while a transition runs: a click then would
-  // reach the buttons of a page on its way out or not yet shown.
-  if (transition_.running()) return;
+  // reach the buttons of a page on its way out or not yet shown; nor while
+  // a cover hides the scene.
+  if (transition_.running() || cover_) return;
   root_->update(fit_.screen, 255.0f);
   for (const auto& [id, element] : elements_) element->update(fit_.screen, 255.0f);
   for (const auto& overlay : overlays_) overlay->update(fit_.screen, 255.0f);
@@ -205,8 +206,20 @@ void CDisplaySystem::render() {
   }
 }
 
+void CDisplaySystem::setCover(TCover cover) {
+  cover_ = std::move(cover);
+  settled_ = false;
+  display_changes::note();
+}
+
 void CDisplaySystem::compose(bool drawnAsNext) {
   renderer_->prepare();
+  if (cover_) {
+    renderer_->clear();
+    cover_(*renderer_);
+    settled_ = !renderer_->present() && drawnAsNext;
+    return;
+  }
   // Every frame is composed from black: a layer that moved, was hidden,
   // deleted or clipped leaves nothing of its old place behind, whether or
   // not an opaque background covers it.

@@ -61,7 +61,7 @@ class CDisplaySystem {
   [[nodiscard]] bool create(const CSettings& settings, const TImageLoader& loader);
 
   // The update pass of the tree under the screen matrix (the layer
-  // events); nothing while a transition runs.
+  // events); nothing while a transition runs or a cover is set.
   void update();
   // Draws and presents a frame unless nothing changed since a frame that
   // equalled its predecessor: from black, the tree under the screen matrix
@@ -104,6 +104,13 @@ class CDisplaySystem {
   std::shared_ptr<IDisplayObject> findMessageLayer(const std::string& name) const {
     return messageLayerFinder_ ? messageLayerFinder_(name) : nullptr;
   }
+
+  // While set, frames show what it draws in place of the scene (a movie
+  // playing): the frame is cleared to black and handed to it, and nothing
+  // else is drawn. Empty: the scene again.
+  using TCover = std::function<void(IGraphicsRenderer& renderer)>;
+  void setCover(TCover cover);
+  bool hasCover() const { return bool(cover_); }
 
   bool usesSoftwareRenderer() const { return softwareRenderer_; }
   // Which renderer draws and why ("gl on llvmpipe ...: asked for with
@@ -168,4 +175,5 @@ class CDisplaySystem {
   std::map<std::string, std::shared_ptr<IDisplayObject>> elements_;
   TMessageLayerFinder messageLayerFinder_;
   CLayerReplay layerReplay_;
+  TCover cover_;
 };

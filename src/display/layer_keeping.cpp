@@ -66,7 +66,7 @@ void keepLayerCommand(CLayerReplay& records, const CArguments& command) {
   const std::string id = command.text("id");
   if (name == "lydel" || name == "animedel") {
     records.forget(id);
-  } else if (name == "lyc" || (name == "anime" && command.text("mode") == "init")) {
+  } else if (name == "lyc" || name == "video" || (name == "anime" && command.text("mode") == "init")) {
     records.forget(id);
     records[id].push_back(block);
   } else if (name == "lyprop") {

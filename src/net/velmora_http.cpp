@@ -135,7 +135,9 @@ void CVelmoraHttp::start(const CArguments& arguments, bool post) {
     request_->setRequestHeaders(std::move(headers));
     failed = request_->get(url.target());
   }
-  if (failed) fail(CODE_START_FAILED);
+  // A secure connection that fails its handshake is a failure to talk to
+  // the server, whether the handshake failed at once or frames later.
+  if (failed) fail(request_->errorPlace() == net_error::kTlsFailed ? CODE_SEND_FAILED : CODE_START_FAILED);
 }
 
 void CVelmoraHttp::update() {

@@ -190,21 +190,26 @@ bool CLayer::clipInsideImage() const {
 void CLayer::prepareRenderSurface(const CMatrix2D& world, int dirtyFlags, bool interpolate) {
   if (getXScale() < 1 || getYScale() < 1 || !getVisible() || !image_ || preparing_) return;
   const bool geometryChanged = (dirtyFlags & DIRTY_GEOMETRY) != 0;
+  // Unturned and unscaled, the image (or the part of it the clip takes) is
+  // drawn as it is, without a copy.
+  const bool clipInside = clipInsideImage();
+  const bool direct = drawsImageDirectly(world, hasClip() && !clipInside, static_cast<bool>(mask_));
   if (inverseFresh_ || geometryChanged) {
     inverseFresh_ = false;
     const int width = hasClip() ? getClipRect().getWidth() : image_->getWidth();
     const int height = hasClip() ? getClipRect().getHeight() : image_->getHeight();
-    const CTargetRect bounds = mapImageBounds(world, width, height);
+    // A clipped part stands in for a copy resampled from it, which shows a
+    // part cut by the top or left edge of the target without moving it:
+    // its place is rounded down, where truncation would shift it one
+    // pixel towards the middle.
+    const CTargetRect bounds = mapImageBounds(world, width, height, direct && clipInside);
     targetRect_ = CRect(bounds.left, bounds.top, bounds.right, bounds.bottom, true);
   }
   // A moved layer keeps its copy; only a new shape, a new image or a copy
   // that was cut to the target needs a new one.
   if (renderSurface_ && !clipped_ && !geometryChanged && !(dirtyFlags & DIRTY_IMAGE)) return;
 
-  // Unturned and unscaled, the image (or the part of it the clip takes) is
-  // drawn as it is, without a copy.
-  const bool clipInside = clipInsideImage();
-  if (drawsImageDirectly(world, hasClip() && !clipInside, static_cast<bool>(mask_))) {
+  if (direct) {
     renderSurface_ = image_;
     const CRect clip = getClipRect();
     drawnOrigin_ = clipInside ? CPoint(clip.getX(), clip.getY()) : CPoint();

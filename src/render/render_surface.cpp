@@ -124,7 +124,7 @@ TSampleRow chooseSampleRow(int bytes, bool interpolate, bool masked) {
 
 }  // namespace
 
-CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height) {
+CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height, bool roundDown) {
   const float xs[4] = {0.5f, width - 0.5f, 0.5f, width - 0.5f};
   const float ys[4] = {0.5f, 0.5f, height - 0.5f, height - 0.5f};
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -137,7 +137,10 @@ CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height) {
     maxY = i == 0 ? y : std::max(maxY, y);
   }
   // Corners beyond the int range (a huge scale or offset) stay at its ends.
-  const auto edge = [](float value) { return saturatedInt(std::trunc(static_cast<double>(value))); };
+  const auto edge = [roundDown](float value) {
+    const double exact = static_cast<double>(value);
+    return saturatedInt(roundDown ? std::floor(exact) : std::trunc(exact));
+  };
   return {edge(minX), edge(minY), edge(maxX), edge(maxY)};
 }
 

@@ -27,8 +27,9 @@ struct CSourceRect {
 };
 
 // The bounding box of the centres of a width x height image's corner pixels
-// mapped through the world matrix, each edge truncated towards zero.
-CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height);
+// mapped through the world matrix, each edge truncated towards zero, or with
+// roundDown rounded down (the two differ only left of and above the origin).
+CTargetRect mapImageBounds(const CMatrix2D& world, int width, int height, bool roundDown = false);
 
 // True when the layer can be drawn straight from its image: the linear part
 // is exactly the identity (a layer only moved, even by a fraction of a pixel,

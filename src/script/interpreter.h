@@ -67,6 +67,9 @@ class IInterpreter {
   // Back to the state that was left for the current one.
   virtual void resume() = 0;
   virtual bool isSkipping() const = 0;
+  // Whether a key of the input role (the key configuration's numbers: 0
+  // advance, 1 the menu, ...) was pressed this frame.
+  virtual bool isRoleTriggered(int32_t role) = 0;
   // Waits in state 4 until the frame after this one.
   virtual void waitForNextFrame() = 0;
 

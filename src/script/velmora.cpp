@@ -404,3 +404,5 @@ void CVelmora::reloadScripts() {
   }
   if (!caret_.file.empty()) (void)loadScript(caret_.file);
 }
+
+bool CVelmora::isRoleTriggered(int32_t role) { return keyConfig_->isRoleTriggered(role); }

@@ -74,6 +74,7 @@ class CVelmora final : public IEngine {
   void frameStep(uint32_t time) override;
   int state() const override { return caret_.state; }
   bool isSkipping() const override { return skipAllowed_ && (commandSkip_ || controlSkip_); }
+  bool isRoleTriggered(int32_t role) override;
   void render() override { services().display().render(); }
   void onQuit() override { modules_.quitListeners().notify(); }
   void displayResize() override { services().display().resize(); }

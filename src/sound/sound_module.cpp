@@ -26,6 +26,7 @@ bool install(CModuleHost& host, const CModuleContext&) {
   host.frameParticipants().add(FramePhase::Volume, [raw](uint32_t) { raw->synchroniseVolumes(); });
   host.stateParticipants().add(service);
   host.services().provide<ISoundService>(service);
+  host.services().provide<CSoundService>(service);
   return false;
 }
 
@@ -34,7 +35,7 @@ bool install(CModuleHost& host, const CModuleContext&) {
 const CEngineModule kSoundModule{
     "sound",
     install,
-    {CServiceKey::of<ISoundService>("the sound service")},
+    {CServiceKey::of<ISoundService>("the sound service"), CServiceKey::of<CSoundService>("the sound system")},
     {CServiceKey::of<CTweenRegistry>("the tween clock")},
     soundCommands(),
 };

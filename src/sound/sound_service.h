@@ -45,6 +45,9 @@ class CSoundService : public ISoundService, public IStateParticipant {
   // s.segain.<id>; effects that ended leave the id map.
   void synchroniseVolumes();
 
+  // The device every sound plays through (a movie's too).
+  platform::ISoundDevice& device() { return *device_; }
+
   CSoundManager& musicManager() { return music_; }
   CSoundManager& effectManager() { return effects_; }
   int32_t musicHandle() const { return musicHandle_; }

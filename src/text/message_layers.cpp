@@ -42,7 +42,12 @@ void CMessageLayers::place(const std::string& name, CEntry& entry, bool inTree) 
   display_->removeOverlay(entry.layer);
   entry.placed = inTree && !name.empty();
   if (entry.placed) {
-    root.setChild(name, std::make_shared<CVelmoraLayer>(display_->getRenderer(), std::shared_ptr<IDisplayObject>(entry.layer)));
+    auto node = std::make_shared<CVelmoraLayer>(display_->getRenderer(), std::shared_ptr<IDisplayObject>(entry.layer));
+    // The text layer is the one the table prints into: layer commands
+    // change it in place instead of on a copy for the back page, which the
+    // next flip would show in its stead, frozen.
+    node->setDirectWrite(true);
+    root.setChild(name, node);
   } else {
     display_->addOverlay(entry.layer);
   }

@@ -47,6 +47,8 @@ inline const std::vector<E2eGame>& e2eGames() {
        {100, 130, 160, 180, 200, 250, 320}, true},
       {"settings", "games/fixtures/settings", "games/fixtures/settings/walk.txt", 400, {16, 36, 120, 177, 245, 295},
        true},
+      // The numbered movie, the tall one, the animation layer, the scene after.
+      {"movie", "games/fixtures/movie", "", 250, {60, 140, 200, 240}, false},
   };
   return games;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "support/fake_renderer.h"
 
@@ -71,6 +72,40 @@ TEST_F(ImageLayerRenderTest, AClippedPartIsDrawnFromTheImageItself) {
   layer->setClipRect(CRect(6, 6, 4, 4));
   draw();
   EXPECT_NE(layer->getRenderSurface(), page);
+}
+
+// A clipped part reaching past the top or left edge shows the pixels of
+// the part that lie on the target, each where it belongs.
+TEST_F(ImageLayerRenderTest, AClippedPartCutByTheTopOrLeftEdgeStaysInPlace) {
+  // Every pixel of the page tells its own column and row.
+  auto page = image(8, 8, 1, 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t value = 0x00800000u | uint32_t(x) << 8 | uint32_t(y);
+      std::memcpy(page->getRow(y) + x * 4, &value, 4);
+    }
+  }
+  layer->setImage(page);
+  layer->setClipRect(CRect(2, 3, 4, 4));
+  const struct {
+    int x, y;
+  } places[] = {{-1, 0}, {0, -1}, {-3, -2}, {-4, 0}, {5, 6}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::to_string(place.x) + "," + std::to_string(place.y));
+    renderer->clear();
+    layer->setX(place.x);
+    layer->setY(place.y);
+    draw();
+    EXPECT_EQ(layer->getRenderSurface(), page);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const int column = x - place.x, row = y - place.y;
+        const bool inside = column >= 0 && column < 4 && row >= 0 && row < 4;
+        const uint32_t expected = inside ? 0x00800000u | uint32_t(2 + column) << 8 | uint32_t(3 + row) : 0u;
+        EXPECT_EQ(pixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(ImageLayerRenderTest, OpacityBlendsTowardsTheImage) {

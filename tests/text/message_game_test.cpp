@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -174,6 +175,53 @@ TEST(MessageGame, MessageLayersAnswerLayerCommandsAndTheVarCommand) {
   EXPECT_GT(litPixels(before, 0, 60, 0, before.height), 0);
   EXPECT_EQ(litPixels(after, 0, 100, 0, after.height), 0);
   EXPECT_GT(litPixels(after, 100, 160, 0, after.height), 0);
+}
+
+// A layer command on the tree's id of a placed message layer changes the
+// layer the text is printed into, not a copy that a flip would show in its
+// stead: text printed before and after it shows where the command put it.
+TEST(MessageGame, APlacedMessageLayerKeepsShowingItsTextAfterLayerCommands) {
+  TempFolder game, out;
+  const VelmoraRun run = playScript(game,
+             onLayeredMessageLayer("[font size=16 width=60 height=24]") +
+             "[lyprop id=m left=100]\n[flip]\nHi[@]\n"
+             "[lyprop id=m top=30]\n[flip]\nthere[@]\n[stop]\n",
+             20, "8 click 10 10\n", beforeAndAfterTheClick(out));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(run.logged("指定されたレイヤーが見つかりません")) << run.err;
+  const DecodedPng before = decodePng(out.str() + "/a.png"), after = decodePng(out.str() + "/b.png");
+  EXPECT_EQ(litPixels(before, 0, 100, 0, 60), 0);
+  const int hi = litPixels(before, 100, 160, 0, 30);
+  EXPECT_GT(hi, 0);
+  EXPECT_EQ(litPixels(after, 0, 160, 0, 30), 0);
+  // The words printed before and after, moved down together.
+  EXPECT_GT(litPixels(after, 100, 160, 30, 60), hi);
+}
+
+// Text partly above the top edge and left of the left edge shows exactly
+// the rows and columns of the whole text that stay on the screen.
+TEST(MessageGame, TextCutByTheTopAndLeftEdgesKeepsItsPixelsInPlace) {
+  constexpr int kLeft = 5, kTop = 14;
+  TempFolder game, out;
+  const VelmoraRun run = playScript(game,
+             onLayeredMessageLayer("[font size=16 width=120 height=50 color=FFFFFF]") +
+             "Hi there[@]\n[lyprop id=~m left=-" + std::to_string(kLeft) + " top=-" + std::to_string(kTop) +
+             "]\n[stop]\n",
+             20, "8 click 10 10\n", beforeAndAfterTheClick(out));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const DecodedPng whole = decodePng(out.str() + "/a.png"), cut = decodePng(out.str() + "/b.png");
+  ASSERT_FALSE(whole.failed || cut.failed);
+  // The edges do cut through the characters.
+  ASSERT_GT(litPixels(whole, 0, 160, 0, kTop), 0);
+  ASSERT_GT(litPixels(whole, 0, 160, kTop, 60), 0);
+  ASSERT_GT(litPixels(whole, 0, kLeft, 0, 60), 0);
+  int differing = 0;
+  for (int y = 0; y + kTop < cut.height; ++y) {
+    for (int x = 0; x + kLeft < cut.width; ++x) {
+      differing += std::memcmp(cut.pixel(x, y), whole.pixel(x + kLeft, y + kTop), 3) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // lytween and tweenset move a message layer named ~name; lytweendel ends

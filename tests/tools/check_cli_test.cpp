@@ -133,6 +133,26 @@ TEST_F(CheckCliTest, SoundsThatDoNotPlayAreReported) {
                       "main.iet(5): [sfadein file=\"theme_a\"] ループ部分（_b）のファイルが見つからないか、形式が異なります。一度だけ再生します。\n");
 }
 
+TEST_F(CheckCliTest, MoviesAndAnimationsThatDoNotPlayAreReported) {
+  EXPECT_EQ(run({fixture("movie").string()}), kCheckToolClean) << out_ << err_;
+  EXPECT_THAT(out_, IsEmpty());
+
+  folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
+  for (const char* name : {"tall.mkv", "audio.mkv", "count.mja"})
+    std::filesystem::copy_file(fixture("movie") / name, folder_.path() / "game" / name);
+  folder_.write("game/main.iet",
+                "[video file=tall.mkv][video id=1 file=count]\n"  // found: ".mja" added
+                "[video file=missing.mkv]\n"                     // 2
+                "[video file=audio.mkv skip=1]\n"                // 3: no picture
+                "[video id=2 file=tall.mkv]\n"                   // 4: no animation
+                "[video file=$f.movie]\n");
+  EXPECT_EQ(run({(folder_.path() / "game").string()}), kCheckToolFound) << err_;
+  EXPECT_EQ(out_,
+            "main.iet(2): [video file=\"missing.mkv\"] 指定されたファイルは見つかりません。\n"
+            "main.iet(3): [video file=\"audio.mkv\"] 指定されたファイルは非対応形式です。 (the file has no picture stream)\n"
+            "main.iet(4): [video file=\"tall.mkv\"] 指定されたファイルは非対応形式です。\n");
+}
+
 TEST_F(CheckCliTest, CommandsThatAreNeitherTheEnginesNorMacrosAreReported) {
   folder_.write("game/system.ini", "[WINDOWS]\nCHARSET=UTF-8\n");
   folder_.write("game/macro.iet", "*greet\n[return]\n");

@@ -12,6 +12,7 @@
 #include "sound/sound_loaders.h"
 #include "sound/sound_messages.h"
 #include "storage/game_text.h"
+#include "video/video_files.h"
 
 CScriptChecker::CScriptChecker(int encoding, std::shared_ptr<const CIni> tagSettings)
     : encoding_(encoding), tagSettings_(std::move(tagSettings)), imageLoaders_(makeEngineImageLoaders()),
@@ -52,6 +53,15 @@ void CScriptChecker::checkSound(const std::string& script, const CScriptBlock& b
   found.push_back({script, block.line(),
                    "[" + block.name() + " file=\"" + name + "\"] " +
                        gameText(known->second == 1 ? kSoundFileProblemMessage : kSoundLoopPartMessage)});
+}
+
+void CScriptChecker::checkVideo(const std::string& script, const CScriptBlock& block,
+                                std::vector<CCheckFinding>& found) {
+  const std::string name = block.get("file");
+  if (name.rfind('$', 0) == 0) return;
+  const std::string problem = videoFileProblem(name, block.has("id"));
+  if (problem.empty()) return;
+  found.push_back({script, block.line(), "[video file=\"" + name + "\"] " + gameText(problem)});
 }
 
 void CScriptChecker::checkCommands(TDeclarationOf declarationOf, const std::vector<std::string>& scripts) {
@@ -105,6 +115,7 @@ bool CScriptChecker::check(const std::string& name, std::vector<CCheckFinding>& 
       }
     }
     if (block.name() == "lyc") checkImages(name, block, found);
+    if (block.name() == "video") checkVideo(name, block, found);
     for (const char* command : kSoundFileCommands) {
       if (block.name() == command) checkSound(name, block, found);
     }

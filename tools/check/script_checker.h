@@ -3,7 +3,8 @@
 // call commands whose literal target file or label does not exist, images
 // and masks of lyc that the engine's image loaders cannot load, sounds of
 // the music, effect and voice commands that no sound decoder plays (or
-// introductions whose loop part will not follow), and commands that are
+// introductions whose loop part will not follow), movies and animations of
+// the video command that would not play, and commands that are
 // neither the engine's nor a macro of the game.
 // Values written with '$' are computed when the game runs and are not
 // checked.
@@ -63,6 +64,8 @@ class CScriptChecker {
 
   // The findings of a command that plays a sound file.
   void checkSound(const std::string& script, const CScriptBlock& block, std::vector<CCheckFinding>& found);
+  // The findings of a video command: its movie or animation file.
+  void checkVideo(const std::string& script, const CScriptBlock& block, std::vector<CCheckFinding>& found);
   bool unknownCommand(const std::string& name);
 
   int encoding_;
