@@ -180,7 +180,7 @@ std::unique_ptr<ISoundDevice> openSoundDevice(bool silent, std::function<void(co
     return std::make_unique<CFrameClockDevice>(mixer, std::move(capture));
   }
   if (silent) {
-    if (onSilent) onSilent("headless: sound is silent");
+    if (onSilent) onSilent("headless or fixed-step run: sound is silent");
     return std::make_unique<CFrameClockDevice>(mixer, nullptr);
   }
   return std::make_unique<CSdlDevice>(mixer, std::move(onSilent));

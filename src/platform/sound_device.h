@@ -69,7 +69,8 @@ constexpr int kMixChannels = 2;
 // right), for tests and golden output.
 using TSoundCapture = std::function<void(const int16_t* frames, size_t count)>;
 
-// The device the engine plays through. With `silent` (headless runs), or
+// The device the engine plays through. With `silent` (headless runs, and
+// runs on the virtual clock of --fixed-step), or
 // when no audio device opens, a device that consumes samples at the frame
 // clock's pace and plays nothing. With VELMORA_SOUND_CAPTURE set to a file
 // name, always that device, writing its mix there (raw little-endian

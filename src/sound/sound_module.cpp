@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "timing/tween_registry.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/sound_device.h"
 #include "platform/ui.h"
@@ -16,7 +17,11 @@
 namespace {
 
 bool install(CModuleHost& host, const CModuleContext&) {
-  auto device = platform::openSoundDevice(platform::isHeadless(), [](const std::string& notice) {
+  // On the virtual clock of a repeatable run the sound goes at the frames'
+  // pace, silent, even in a window: a movie's pictures follow its sound,
+  // and a sound card's pace would make them depend on the machine.
+  const bool frameClock = dynamic_cast<platform::CVirtualClock*>(&platform::clock()) != nullptr;
+  auto device = platform::openSoundDevice(platform::isHeadless() || frameClock, [](const std::string& notice) {
     if (platform::soundNoticesWanted()) platform::consoleWrite("velmora: " + notice + "\n");
   });
   auto service = std::make_shared<CSoundService>(host.interpreter(), std::move(device), makeEngineSoundLoaders());
