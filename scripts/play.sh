@@ -27,7 +27,7 @@ if [ -f "$game/autoplay.txt" ]; then
   arguments+=(--input "$game/autoplay.txt")
   how=" in automatic mode"
 fi
-for frame in 300 900 1500 2100 2700 3300; do
+for frame in 300 900 1520 2000 2400 3200; do
   arguments+=(--snapshot "$frame:$out/frame-$frame.png")
 done
 build/release/bin/velmora "${arguments[@]}" "$game"

@@ -26,11 +26,18 @@ inline void PrintTo(const E2eGame& game, std::ostream* out) { *out << game.name;
 
 inline const std::vector<E2eGame>& e2eGames() {
   static const std::vector<E2eGame> games = {
-      {"demo", "games/demo", "tests/e2e/timelines/demo.txt", 4540,
-       {55, 380, 860, 1150, 1700, 2000, 2410, 2530, 4140}, true},
+      // The title with SETTINGS lit; the settings with the music knob
+      // dragged and the name typed, then the box; pages of the story, the
+      // text window hidden; the link lit under the pointer; the backlog
+      // paged back; a movie frame; night after the rule wipe; the save
+      // menu without a slot, then with the slot's picture; the page the
+      // load went back to; automatic mode; QUIT lit.
+      {"demo", "games/demo", "tests/e2e/timelines/demo.txt", 6800,
+       {60, 185, 230, 660, 1380, 1500, 2430, 2840, 3340, 3700, 4000, 4860, 4920, 5400, 6580}, true},
       // As scripts/play.sh shows it without a display: AUTO pressed, then
-      // automatic mode turns every page, back to the title.
-      {"demo_auto", "games/demo", "games/demo/autoplay.txt", 4200, {300, 900, 1500, 2100, 2700, 3300}, false},
+      // automatic mode turns every page (the link choice clicked and A
+      // pressed again), back to the title.
+      {"demo_auto", "games/demo", "games/demo/autoplay.txt", 4200, {300, 900, 1520, 2000, 2400, 3200}, false},
       {"event_menu", "games/fixtures/event_menu", "games/fixtures/event_menu/walk.txt", 100,
        {15, 35, 65, 85, 95}, false},
       {"layer_scene", "games/fixtures/layer_scene", "", 3, {2}, false},

@@ -8,11 +8,10 @@ import art
 from art import mix, text_mask
 from pngfile import write_rgba
 
-# The labels need three capitals the title's font does not have.
+# The labels need two capitals the title's font does not have.
 art.FONT.update({
     "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
     "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
-    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
 })
 
 
