@@ -119,16 +119,17 @@ TEST_P(ResetGame, StartsOverAsAFreshStartWould) {
   EXPECT_EQ(reset.variables.at("s.status.alreadyread"), "1");
   CVelmoraVariables::TTextMap variables = reset.variables;
   variables["s.status.alreadyread"] = fresh.variables.at("s.status.alreadyread");
-  // So are the system variables the game set before the reset (the reset
-  // writes them to system.dat and the start reads them back); the engine's
-  // own are set afresh, the save folder being each play's own.
+  // So are the global and system variables the game set before the reset
+  // (the reset writes them to saveg.dat and system.dat and the start reads
+  // them back); the engine's own are set afresh, the save folder being each
+  // play's own.
   static const std::set<std::string> kEngineOwn = {
       "s.opengles2capable", "s.engineversion", "s.minimumsupportversion", "s.savedataversion", "s.datapath",
       "s.savepath", "s.copyright", "s.status.automode", "s.status.commandskip", "s.status.controlskip",
       "s.status.alreadyread", "s.builddate"};
   CVelmoraVariables::TTextMap expected = fresh.variables;
   for (const auto& [name, value] : reset.beforeReset) {
-    if (name.starts_with("s.") && !kEngineOwn.count(name)) expected[name] = value;
+    if (name.starts_with("g.") || (name.starts_with("s.") && !kEngineOwn.count(name))) expected[name] = value;
   }
   variables["s.savepath"] = fresh.variables.at("s.savepath");
   EXPECT_EQ(variables, expected);
