@@ -27,14 +27,14 @@ attribute vec2 position;
 attribute vec2 texel;
 attribute vec2 maskTexel;
 uniform vec2 targetSize;
-uniform float flipY;
+uniform float toWindow;
 varying vec2 vTexel;
 varying vec2 vMask;
 void main() {
   vTexel = texel;
   vMask = maskTexel;
   float y = position.y / targetSize.y * 2.0 - 1.0;
-  gl_Position = vec4(position.x / targetSize.x * 2.0 - 1.0, flipY > 0.5 ? -y : y, 0.0, 1.0);
+  gl_Position = vec4(position.x / targetSize.x * 2.0 - 1.0, toWindow > 0.5 ? -y : y, 0.0, 1.0);
 }
 )";
 
@@ -145,10 +145,16 @@ struct CGlDevice::Impl {
   CFunctions gl;
   GLuint program = 0;
   struct {
-    GLint targetSize, flipY, image, mask, useMask, opaque, keyed, key, opacity, shade, toWindow;
+    GLint targetSize, image, mask, useMask, opaque, keyed, key, opacity, shade, toWindow;
   } uniform{};
-  int targetWidth = 1;
-  int targetHeight = 1;
+  int maxTextureSize = 0;
+
+  // The log of a shader or programme, through its glGet...InfoLog.
+  static std::string infoLog(void (*get)(GLuint, GLsizei, GLsizei*, GLchar*), GLuint name) {
+    char log[512] = {};
+    get(name, sizeof log - 1, nullptr, log);
+    return log;
+  }
 
   GLuint compile(GLenum kind, const char* body, std::string& why) {
     const std::string source = std::string(es ? "#version 100\n" : "#version 120\n") + body;
@@ -159,9 +165,7 @@ struct CGlDevice::Impl {
     GLint ok = 0;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-      char log[512] = {};
-      gl.glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-      why = std::string("the shader does not compile: ") + log;
+      why = "the shader does not compile: " + infoLog(gl.glGetShaderInfoLog, shader);
       gl.glDeleteShader(shader);
       return 0;
     }
@@ -188,14 +192,12 @@ struct CGlDevice::Impl {
     GLint ok = 0;
     gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-      char log[512] = {};
-      gl.glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-      why = std::string("the shaders do not link: ") + log;
+      why = "the shaders do not link: " + infoLog(gl.glGetProgramInfoLog, program);
       return true;
     }
     gl.glUseProgram(program);
 #define VELMORA_GL_UNIFORM(name) uniform.name = gl.glGetUniformLocation(program, #name);
-    VELMORA_GL_UNIFORM(targetSize) VELMORA_GL_UNIFORM(flipY) VELMORA_GL_UNIFORM(image) VELMORA_GL_UNIFORM(mask)
+    VELMORA_GL_UNIFORM(targetSize) VELMORA_GL_UNIFORM(image) VELMORA_GL_UNIFORM(mask)
     VELMORA_GL_UNIFORM(useMask) VELMORA_GL_UNIFORM(opaque) VELMORA_GL_UNIFORM(keyed) VELMORA_GL_UNIFORM(key)
     VELMORA_GL_UNIFORM(opacity) VELMORA_GL_UNIFORM(shade) VELMORA_GL_UNIFORM(toWindow)
 #undef VELMORA_GL_UNIFORM
@@ -210,7 +212,7 @@ struct CGlDevice::Impl {
     return false;
   }
 
-  void draw(const GlQuad& quad, bool toWindow) {
+  void draw(const GlQuad& quad) {
     GLfloat position[8], texel[8], maskTexel[8];
     for (int i = 0; i < 4; ++i) {
       position[i * 2] = quad.x[i];
@@ -234,9 +236,6 @@ struct CGlDevice::Impl {
     gl.glBindTexture(GL_TEXTURE_2D, quad.image);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    gl.glUniform2f(uniform.targetSize, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
-    gl.glUniform1f(uniform.flipY, toWindow ? 1.0f : 0.0f);
-    gl.glUniform1f(uniform.toWindow, toWindow ? 1.0f : 0.0f);
     gl.glUniform1f(uniform.useMask, quad.mask ? 1.0f : 0.0f);
     gl.glUniform1f(uniform.opaque, quad.opaque ? 1.0f : 0.0f);
     gl.glUniform1f(uniform.keyed, quad.keyed ? 1.0f : 0.0f);
@@ -244,8 +243,7 @@ struct CGlDevice::Impl {
     gl.glUniform3f(uniform.key, static_cast<float>(quad.key & 0xFF), static_cast<float>((quad.key >> 8) & 0xFF),
                    static_cast<float>((quad.key >> 16) & 0xFF));
     gl.glUniform1f(uniform.opacity, quad.opacity);
-    const float shades[] = {0.0f, 1.0f, 2.0f, 3.0f};
-    gl.glUniform1f(uniform.shade, shades[static_cast<int>(quad.shade)]);
+    gl.glUniform1f(uniform.shade, static_cast<float>(quad.shade));
     if (quad.scissor) {
       gl.glEnable(GL_SCISSOR_TEST);
       gl.glScissor(quad.left, quad.top, std::max(quad.right - quad.left, 0), std::max(quad.bottom - quad.top, 0));
@@ -309,6 +307,8 @@ bool CGlDevice::create(CPlatformWindow& window, std::string& why) {
     SDL_GL_DeleteContext(impl->context);
     return true;
   }
+  // Fixed for the context: asked once.
+  impl->gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
   impl_ = std::move(impl);
   return false;
 }
@@ -338,12 +338,7 @@ std::string CGlDevice::versionName() const {
 
 bool CGlDevice::isEs() const { return impl_ && impl_->es; }
 
-int CGlDevice::maxTextureSize() const {
-  if (!impl_) return 0;
-  GLint size = 0;
-  impl_->gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-  return size;
-}
+int CGlDevice::maxTextureSize() const { return impl_ ? impl_->maxTextureSize : 0; }
 
 Size CGlDevice::drawableSize() const {
   Size size;
@@ -421,8 +416,12 @@ void CGlDevice::bindTarget(unsigned target, int width, int height) {
   if (!impl_) return;
   impl_->gl.glBindFramebuffer(GL_FRAMEBUFFER, target);
   impl_->gl.glViewport(0, 0, width, height);
-  impl_->targetWidth = width > 0 ? width : 1;
-  impl_->targetHeight = height > 0 ? height : 1;
+  // The programme stays in use: what the quads need of the target is set
+  // once here. Only the window (target 0) is shown upside down and in
+  // R, G, B order.
+  impl_->gl.glUniform2f(impl_->uniform.targetSize, static_cast<float>(std::max(width, 1)),
+                        static_cast<float>(std::max(height, 1)));
+  impl_->gl.glUniform1f(impl_->uniform.toWindow, target == 0 ? 1.0f : 0.0f);
 }
 
 void CGlDevice::clear(float red, float green, float blue, float alpha) {
@@ -432,7 +431,7 @@ void CGlDevice::clear(float red, float green, float blue, float alpha) {
 }
 
 void CGlDevice::drawQuad(const GlQuad& quad) {
-  if (impl_ && quad.image) impl_->draw(quad, false);
+  if (impl_ && quad.image) impl_->draw(quad);
 }
 
 void CGlDevice::readPixels(int width, int height, uint32_t* out) {
@@ -463,7 +462,7 @@ void CGlDevice::present(unsigned texture, int width, int height) {
   quad.opaque = true;
   quad.linear = window.width != width || window.height != height;
   quad.blend = GlBlend::Off;
-  impl_->draw(quad, true);
+  impl_->draw(quad);
   SDL_GL_SwapWindow(impl_->window);
 }
 
