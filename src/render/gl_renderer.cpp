@@ -238,7 +238,8 @@ void CGlRenderer::draw(const CDrawCall& call) {
   CTexture* mask = call.mask ? textureOf(*call.mask, false) : nullptr;
   // A mask of the picture's size is cut into the same tiles.
   if (!texture || (call.mask && (!mask || mask->tiles.size() != texture->tiles.size()))) return;
-  if (!bindForDrawing()) return;
+  // A surface target was bound above.
+  if (!target_ && !bindForDrawing()) return;
 
   platform::GlQuad quad;
   const int alpha = std::clamp(static_cast<int>(std::floor(call.opacity + 0.5f)), 0, 255);
