@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/folder_path.h"
 #include "storage/game_text.h"
-#include "storage/name_separators.h"
 #include "storage/pack_file.h"
 #include "storage/pack_index.h"
 #include "storage/script_place.h"
@@ -64,7 +64,6 @@ void runFileCommand(const CFileCommandParameters& parameters, const std::string&
 
 std::FILE* createFileWithFolders(std::string name) {
   std::replace(name.begin(), name.end(), '/', '\\');
-  for (const std::size_t separator : separatorPositions(name, '\\'))
-    if (separator > 0) (void)platform::createDirectory(name.substr(0, separator));  // existing ones are fine
+  createFoldersAlong(name, platform::textEncoding());
   return platform::openFile(name, "wb");
 }
