@@ -9,19 +9,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
-#include "app/engine_builder.h"
-#include "app/entry.h"
+#include "support/headless_game.h"
 
 namespace {
 
 constexpr uint64_t kFrames = 180;  // three seconds at 60 frames a second
-
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::filesystem::path waitingGame() {
   const auto folder = std::filesystem::temp_directory_path() / "velmora-bench-gl-idle";
@@ -32,22 +28,15 @@ std::filesystem::path waitingGame() {
 }
 
 void run(const char* renderer, uint64_t frames) {
-  const auto start = std::filesystem::current_path();
-  LaunchOptions options;
-  options.headless = std::getenv("DISPLAY") == nullptr;
-  options.frames = frames;
-  options.renderer = renderer;
-  options.gameFolder = waitingGame().string();
-  runVelmora(options, engineParts());
-  std::filesystem::current_path(start);
+  runGameFrames(waitingGame(), frames, std::getenv("DISPLAY") == nullptr, renderer);
 }
 
 // CPU and wall seconds of a run of that many frames.
 std::pair<double, double> measure(const char* renderer, uint64_t frames) {
-  const double cpuStart = cpuSeconds();
+  const double cpuStart = processCpuSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
   run(renderer, frames);
-  return {cpuSeconds() - cpuStart, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()};
+  return {processCpuSeconds() - cpuStart, std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()};
 }
 
 // The start and the first frame are taken off: a run of one frame is

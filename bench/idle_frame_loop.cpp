@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -16,8 +15,6 @@
 namespace {
 
 constexpr uint64_t kFrames = 180;  // three seconds at 60 frames a second
-
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::filesystem::path idleGame() {
   const auto folder = std::filesystem::temp_directory_path() / "velmora-bench-idle";
@@ -30,10 +27,10 @@ template <class Body>
 void measure(benchmark::State& state, Body body) {
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = processCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     body();
-    cpu += cpuSeconds() - cpuStart;
+    cpu += processCpuSeconds() - cpuStart;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   }
   state.counters["cpu_fraction_of_one_core"] = cpu / wall;
