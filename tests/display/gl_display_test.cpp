@@ -148,6 +148,8 @@ TEST(GlStart, ADesktopSizedGameStartsOnGlAndTheScriptKnows) {
       runVelmora("--headless --verbose --fixed-step --frames 4 --renderer gl --snapshot 3:" + shot + " " + game.str());
   if (!run.logged("renderer gl on")) GTEST_SKIP() << "no GL here: " << run.err;
   ASSERT_EQ(run.status, 0) << run.err;
+  // The window says the frames reach it through the GL device.
+  EXPECT_TRUE(run.logged("through the GL renderer on ")) << run.err;
   const DecodedPng image = decodePng(shot);
   ASSERT_FALSE(image.failed);
   EXPECT_GT(image.width, 16);
