@@ -39,7 +39,7 @@ std::string cutToWholeCharacters(const std::string& text, std::int32_t size, int
 }  // namespace
 
 CUiService::CUiService(IInterpreter& interpreter, CDisplaySystem& display, CTextService* text, CInput& input)
-    : interpreter_(interpreter), display_(display), text_(text), input_(input) {
+    : interpreter_(interpreter), display_(display), text_(text), input_(input), loaders_(makeEngineImageLoaders()) {
   dialog_ = std::make_unique<CDialog>(makePanel(), display.getSceneWidth(), display.getSceneHeight());
 }
 
@@ -172,7 +172,7 @@ void CUiService::endInput() {
 }
 
 bool CUiService::slider(const CArguments& arguments) {
-  const std::shared_ptr<CImageLoaders> loaders = makeEngineImageLoaders();
+  const std::shared_ptr<CImageLoaders> loaders = loaders_;
   const std::shared_ptr<IGraphicsRenderer> renderer = display_.getRenderer();
   auto load = [loaders, renderer](const std::string& file) -> std::shared_ptr<ISurface> {
     std::shared_ptr<ISurface> surface = renderer->createSurface();

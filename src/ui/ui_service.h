@@ -19,6 +19,7 @@ class CArguments;
 class CDialog;
 class CDisplaySystem;
 class CIme;
+class CImageLoaders;
 class CInput;
 class CTextField;
 class CTextService;
@@ -63,6 +64,8 @@ class CUiService : public IStateParticipant {
   CDisplaySystem& display_;
   CTextService* text_;
   CInput& input_;
+  // What the sliders read their pictures with.
+  std::shared_ptr<CImageLoaders> loaders_;
   std::unique_ptr<CDialog> dialog_;
   std::string varname_;
   std::string textfield_;
