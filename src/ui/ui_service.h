@@ -69,7 +69,6 @@ class CUiService : public IStateParticipant {
   std::unique_ptr<CDialog> dialog_;
   std::string varname_;
   std::string textfield_;
-  std::int32_t textfieldsize_ = 0;
   std::shared_ptr<CTextField> field_;
   std::shared_ptr<CIme> ime_;
   CRect fieldRect_;
