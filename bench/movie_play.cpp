@@ -36,6 +36,7 @@ extern "C" {
 #include "platform/sound_device.h"
 #include "platform/window.h"
 #include "storage/file.h"
+#include "support/size_only_window.h"
 #include "video/movie_player.h"
 #include "video/movie_source.h"
 
@@ -45,11 +46,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kRate = 30;
 constexpr int kSeconds = 4;
-
-class CSizeOnlyWindow : public platform::CPlatformWindow {
- public:
-  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
-};
 
 double cpuSeconds() {
   timespec now{};

@@ -4,15 +4,10 @@
 // size, made on first use.
 
 #include "display/display_system.h"
-#include "platform/window.h"
+#include "size_only_window.h"
 
 inline constexpr const char* kBenchSentence =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。「何でも薄暗い所で泣いていた」";
-
-class CSizeOnlyWindow : public platform::CPlatformWindow {
- public:
-  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
-};
 
 struct CBenchDisplay {
   CSizeOnlyWindow window{1920, 1080};

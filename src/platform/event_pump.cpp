@@ -18,6 +18,18 @@
 #include "platform/text_input_events.h"
 
 namespace platform {
+
+namespace detail {
+
+std::string toGameEncoding(std::string_view utf8) {
+  const int encoding = textEncoding();
+  return encoding == 2 ? std::string(utf8) : CCodePage::fromUtf8(utf8, encoding);
+}
+
+}  // namespace detail
+
+using detail::toGameEncoding;
+
 namespace {
 
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam) { detail::messageQueue().post(Message{message, wParam, lParam}); }
@@ -25,11 +37,6 @@ void post(uint32_t message, uintptr_t wParam, intptr_t lParam) { detail::message
 intptr_t cursorParam() {
   const Point& cursor = detail::inputState().cursor;
   return makePointParam(cursor.x, cursor.y);
-}
-
-std::string toGameEncoding(std::string_view utf8) {
-  const int encoding = textEncoding();
-  return encoding == 2 ? std::string(utf8) : CCodePage::fromUtf8(utf8, encoding);
 }
 
 size_t utf8Length(unsigned char lead) {

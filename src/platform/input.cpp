@@ -21,10 +21,20 @@ SDL_Window* sdlMainWindow() {
   return window ? static_cast<SDL_Window*>(window->nativeHandle()) : nullptr;
 }
 
+}  // namespace
+
+namespace detail {
+
 Uint32 mainWindowId() {
   SDL_Window* window = sdlMainWindow();
   return window ? SDL_GetWindowID(window) : 0;
 }
+
+}  // namespace detail
+
+using detail::mainWindowId;
+
+namespace {
 
 uint8_t sdlButton(int button) {
   switch (button) {
@@ -129,17 +139,19 @@ void pushTextUtf8(const std::string& utf8) {
   }
 }
 
-}  // namespace detail
-
-void injectComposition(const std::string& text, int cursor) {
+void pushCompositionUtf8(const std::string& utf8, int cursor) {
   SDL_Event event{};
   event.type = SDL_TEXTEDITING_EXT;
   event.editExt.windowID = mainWindowId();
-  event.editExt.text = SDL_strdup(toUtf8(text).c_str());
+  event.editExt.text = SDL_strdup(utf8.c_str());
   event.editExt.start = cursor;
   // The pump frees the text; a failed push leaves it to us.
   if (SDL_PushEvent(&event) != 1) SDL_free(event.editExt.text);
 }
+
+}  // namespace detail
+
+void injectComposition(const std::string& text, int cursor) { detail::pushCompositionUtf8(toUtf8(text), cursor); }
 
 void injectCloseRequest() {
   SDL_Event event{};

@@ -396,7 +396,7 @@ bool CFfmpegMovie::nextPicture(double& milliseconds) {
   const double stamp = frameTime(video_);
   if (std::isnan(stamp)) {
     // Without times, pictures follow each other at the nominal rate.
-    milliseconds = decodedAny_ ? lastPicture_ + (info_.frameRate > 0 ? 1000.0 / info_.frameRate : 40.0) : 0.0;
+    milliseconds = decodedAny_ ? lastPicture_ + info_.pictureTime() : 0.0;
   } else {
     milliseconds = stamp;
   }

@@ -37,6 +37,9 @@ struct MovieInfo {
   bool hasSound = false;
   // The length the container declares (ms); 0 when it does not say.
   double duration = 0.0;
+
+  // How long one picture stays (ms): 40 when the rate is not told.
+  double pictureTime() const { return frameRate > 0 ? 1000.0 / frameRate : 40.0; }
 };
 
 class IMovieDecoder {

@@ -9,22 +9,11 @@
 #include "platform/input.h"
 #include "platform/key_table.h"
 #include "platform/text_input_events.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {
 
 Uint32 gCandidateEvent = 0;
-
-Uint32 mainWindowId() {
-  CPlatformWindow* window = mainWindow();
-  return window ? SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeHandle())) : 0;
-}
-
-std::string fromUtf8(const std::string& utf8) {
-  const int encoding = textEncoding();
-  return encoding == 2 ? utf8 : CCodePage::fromUtf8(utf8, encoding);
-}
 
 // The number of characters of a UTF-8 text.
 int utf8Characters(const std::string& utf8) {
@@ -46,7 +35,7 @@ uintptr_t takeCandidates(const SDL_Event& event) {
   if (list) {
     for (const std::string& utf8 : *list) {
       // A candidate the game cannot hold cannot be chosen either.
-      std::string candidate = fromUtf8(utf8);
+      std::string candidate = toGameEncoding(utf8);
       if (!candidate.empty()) state.candidates.push_back(std::move(candidate));
     }
   }
@@ -66,7 +55,7 @@ void startTextInput(int x, int y, int width, int height) {
 std::string clipboardText() {
   char* utf8 = SDL_GetClipboardText();
   if (!utf8) return {};
-  std::string text = fromUtf8(utf8);
+  std::string text = detail::toGameEncoding(utf8);
   SDL_free(utf8);
   return text;
 }
@@ -81,15 +70,7 @@ int selectedCandidate() { return detail::inputState().selectedCandidate; }
 
 void injectTextUtf8(const std::string& utf8) { detail::pushTextUtf8(utf8); }
 
-void injectCompositionUtf8(const std::string& utf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTEDITING_EXT;
-  event.editExt.windowID = mainWindowId();
-  event.editExt.text = SDL_strdup(utf8.c_str());
-  event.editExt.start = utf8Characters(utf8);
-  // The pump frees the text; a failed push leaves it to us.
-  if (SDL_PushEvent(&event) != 1) SDL_free(event.editExt.text);
-}
+void injectCompositionUtf8(const std::string& utf8) { detail::pushCompositionUtf8(utf8, utf8Characters(utf8)); }
 
 void injectCandidates(const std::vector<std::string>& utf8, int selected) {
   if (!gCandidateEvent) {
@@ -99,7 +80,7 @@ void injectCandidates(const std::vector<std::string>& utf8, int selected) {
   }
   SDL_Event event{};
   event.type = gCandidateEvent;
-  event.user.windowID = mainWindowId();
+  event.user.windowID = detail::mainWindowId();
   event.user.code = selected;
   event.user.data1 = new std::vector<std::string>(utf8);
   if (SDL_PushEvent(&event) != 1) delete static_cast<std::vector<std::string>*>(event.user.data1);

@@ -1,20 +1,14 @@
 #include "ui/ime.h"
 
-#include <algorithm>
-
 #include "platform/input.h"
 #include "platform/text_input.h"
-#include "storage/encoding.h"
 #include "text/text_layer.h"
-#include "ui/line_edit.h"
 
 bool CIme::start(const std::shared_ptr<CTextLayer>& target, const std::string& text) {
   reset();
   if (!target) return true;
   target_ = target;
-  CLineEdit fitted(encoding_, 0);
-  fitted.setText(text);
-  text_ = fitted.text();
+  edit_.setText(text);
   closed_ = false;
   // Printed at the next frame's refresh, with whatever else the frame's
   // messages changed.
@@ -25,19 +19,10 @@ bool CIme::start(const std::shared_ptr<CTextLayer>& target, const std::string& t
 void CIme::reset() {
   closed_ = true;
   dirty_ = false;
-  text_.clear();
+  edit_.setText("");
   composition_.clear();
   candidates_.clear();
   target_.reset();
-}
-
-void CIme::eraseLast() {
-  std::size_t at = 0, last = 0;
-  while (at < text_.size()) {
-    last = at;
-    at += std::max<std::size_t>(1, characterLength(text_, at, encoding_));
-  }
-  text_.erase(last);
 }
 
 bool CIme::handle(const platform::Message& message) {
@@ -67,7 +52,7 @@ bool CIme::handle(const platform::Message& message) {
     case WM_CHAR: {
       const uintptr_t code = message.wParam;
       if (code == static_cast<uintptr_t>(VK_BACK)) {
-        eraseLast();
+        edit_.erasePrevious();
         dirty_ = true;
       } else if (code == static_cast<uintptr_t>(VK_RETURN)) {
         // The last state is printed and told before the input ends.
@@ -76,12 +61,8 @@ bool CIme::handle(const platform::Message& message) {
         closed_ = true;
         if (enter_) enter_();
       } else if (code >= 0x20) {
-        const std::string character = charParamText(code);
         // Typed past what a field holds: refused.
-        if (text_.size() + character.size() <= CLineEdit::kMostBytes) {
-          text_ += character;
-          dirty_ = true;
-        }
+        if (edit_.insert(charParamText(code))) dirty_ = true;
       }
       return true;
     }
@@ -94,7 +75,7 @@ void CIme::refresh() {
   if (closed_ || !dirty_) return;
   if (target_.expired()) return;
   dirty_ = false;
-  if (change_) change_(text_);
+  if (change_) change_(edit_.text());
   print();
 }
 
@@ -102,7 +83,7 @@ void CIme::print() {
   const std::shared_ptr<CTextLayer> layer = target_.lock();
   if (!layer) return;
   layer->clearPage();
-  layer->print(text_);
+  layer->print(edit_.text());
   if (!composition_.empty()) {
     CTextLayer::CProperty style = layer->style();
     const CTextLayer::CProperty kept = style;

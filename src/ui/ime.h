@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "ui/line_edit.h"
 
 class CTextLayer;
 
@@ -19,7 +20,7 @@ class CIme {
   using TChange = std::function<void(const std::string& text)>;
   using TEnter = std::function<void()>;
 
-  explicit CIme(int encoding) : encoding_(encoding) {}
+  explicit CIme(int encoding) : edit_(encoding, 0) {}
 
   // Prints into target (held weakly: the input goes quiet when the layer
   // goes); the typed text starts as `text`. True when there is no target.
@@ -33,17 +34,17 @@ class CIme {
   void refresh();
   void reset();
   bool closed() const { return closed_; }
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return edit_.text(); }
   const std::string& composition() const { return composition_; }
   const std::vector<std::string>& candidates() const { return candidates_; }
 
  private:
   void print();
-  void eraseLast();
 
-  int encoding_;
   std::weak_ptr<CTextLayer> target_;
-  std::string text_;
+  // The caret stays at the end: typing appends, Backspace takes the last
+  // character.
+  CLineEdit edit_;
   std::string composition_;
   std::vector<std::string> candidates_;
   bool closed_ = true;

@@ -26,20 +26,8 @@
 #include "ui/ui_panel.h"
 #include "ui/ui_slider.h"
 
-namespace {
-
-// The first textfieldsize bytes, cut back to the last whole character.
-std::string cutToWholeCharacters(const std::string& text, std::int32_t size, int encoding) {
-  if (size <= 0) return text;
-  CLineEdit cut(encoding, static_cast<std::size_t>(size));
-  cut.setText(text);
-  return static_cast<std::size_t>(size) >= text.size() ? text : cut.text();
-}
-
-}  // namespace
-
 CUiService::CUiService(IInterpreter& interpreter, CDisplaySystem& display, CTextService* text, CInput& input)
-    : interpreter_(interpreter), display_(display), text_(text), input_(input) {
+    : interpreter_(interpreter), display_(display), text_(text), input_(input), loaders_(makeEngineImageLoaders()) {
   dialog_ = std::make_unique<CDialog>(makePanel(), display.getSceneWidth(), display.getSceneHeight());
 }
 
@@ -66,15 +54,13 @@ bool CUiService::dialog(const CArguments& arguments) {
   }
   varname_ = arguments.text("varname");
   textfield_ = arguments.text("textfield");
-  textfieldsize_ = arguments.integer("textfieldsize");
+  const std::int32_t textfieldsize = arguments.integer("textfieldsize");
   const bool twoButtons = arguments.has("varname"), textInput = arguments.has("textfield");
   auto complete = [this](int outcome, const std::string& text) {
     display_.removeOverlay(dialog_->panel());
     if (!varname_.empty()) interpreter_.variables().setInt(varname_, outcome);
-    if (!textfield_.empty()) {
-      interpreter_.variables().setString(textfield_,
-                                         cutToWholeCharacters(text, textfieldsize_, interpreter_.encoding()));
-    }
+    // The box's edit already holds no more than textfieldsize bytes.
+    if (!textfield_.empty()) interpreter_.variables().setString(textfield_, text);
     takeKeyboard();
     if (interpreter_.state() == IInterpreter::STATE_DIALOG_OPEN) interpreter_.resume();
   };
@@ -84,7 +70,7 @@ bool CUiService::dialog(const CArguments& arguments) {
     complete(1, "");
     return true;
   }
-  const std::size_t limit = textfieldsize_ > 0 ? static_cast<std::size_t>(textfieldsize_) : 0;
+  const std::size_t limit = textfieldsize > 0 ? static_cast<std::size_t>(textfieldsize) : 0;
   if (dialog_->open(arguments.text("message"), arguments.text("title"), twoButtons, textInput, limit,
                     interpreter_.encoding(), complete, interpreter_.frameTime())) {
     return false;
@@ -172,7 +158,7 @@ void CUiService::endInput() {
 }
 
 bool CUiService::slider(const CArguments& arguments) {
-  const std::shared_ptr<CImageLoaders> loaders = makeEngineImageLoaders();
+  const std::shared_ptr<CImageLoaders> loaders = loaders_;
   const std::shared_ptr<IGraphicsRenderer> renderer = display_.getRenderer();
   auto load = [loaders, renderer](const std::string& file) -> std::shared_ptr<ISurface> {
     std::shared_ptr<ISurface> surface = renderer->createSurface();

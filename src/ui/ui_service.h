@@ -19,6 +19,7 @@ class CArguments;
 class CDialog;
 class CDisplaySystem;
 class CIme;
+class CImageLoaders;
 class CInput;
 class CTextField;
 class CTextService;
@@ -63,10 +64,11 @@ class CUiService : public IStateParticipant {
   CDisplaySystem& display_;
   CTextService* text_;
   CInput& input_;
+  // What the sliders read their pictures with.
+  std::shared_ptr<CImageLoaders> loaders_;
   std::unique_ptr<CDialog> dialog_;
   std::string varname_;
   std::string textfield_;
-  std::int32_t textfieldsize_ = 0;
   std::shared_ptr<CTextField> field_;
   std::shared_ptr<CIme> ime_;
   CRect fieldRect_;

@@ -8,13 +8,6 @@
 #include "scene/display_changes.h"
 #include "scene/layer.h"
 
-namespace {
-
-// A picture's time when the movie does not tell its rate.
-constexpr double kDefaultPictureTime = 40.0;
-
-}  // namespace
-
 bool CVideo::play(std::unique_ptr<platform::IMovieSource> source, uint32_t now, std::string& reason) {
   stop();
   std::unique_ptr<platform::IMovieDecoder> decoder = platform::openMovie(std::move(source), reason);
@@ -28,7 +21,7 @@ bool CVideo::play(std::unique_ptr<platform::IMovieSource> source, uint32_t now, 
   decoder->takePicture();
   decoder_ = std::move(decoder);
   const platform::MovieInfo& movie = decoder_->info();
-  pictureTime_ = movie.frameRate > 0 ? 1000.0 / movie.frameRate : kDefaultPictureTime;
+  pictureTime_ = movie.pictureTime();
   shownTime_ = 0;
   clock_ = 0;
   start_ = now;
