@@ -47,4 +47,6 @@ void setClock(std::unique_ptr<IPlatformClock> replacement) { processClock() = st
 
 void destroyClock() { processClock().reset(); }
 
+bool onVirtualClock() { return dynamic_cast<CVirtualClock*>(&clock()) != nullptr; }
+
 }  // namespace platform

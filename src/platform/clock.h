@@ -51,5 +51,8 @@ class CVirtualClock : public IPlatformClock {
 IPlatformClock& clock();
 void setClock(std::unique_ptr<IPlatformClock> replacement);
 void destroyClock();
+// Whether the process runs on a virtual clock (a fixed-step run), where
+// nothing may depend on the wall time.
+bool onVirtualClock();
 
 }  // namespace platform

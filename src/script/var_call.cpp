@@ -11,7 +11,7 @@
 
 std::mt19937 makeEngineRandom() {
   // On the virtual clock a run repeats: the same numbers every time.
-  if (dynamic_cast<platform::CVirtualClock*>(&platform::clock())) return std::mt19937(platform::clock().now());
+  if (platform::onVirtualClock()) return std::mt19937(platform::clock().now());
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return std::mt19937(static_cast<std::mt19937::result_type>(seconds.count()));
 }

@@ -20,7 +20,7 @@ bool install(CModuleHost& host, const CModuleContext&) {
   // On the virtual clock of a repeatable run the sound goes at the frames'
   // pace, silent, even in a window: a movie's pictures follow its sound,
   // and a sound card's pace would make them depend on the machine.
-  const bool frameClock = dynamic_cast<platform::CVirtualClock*>(&platform::clock()) != nullptr;
+  const bool frameClock = platform::onVirtualClock();
   auto device = platform::openSoundDevice(platform::isHeadless() || frameClock, [](const std::string& notice) {
     if (platform::soundNoticesWanted()) platform::consoleWrite("velmora: " + notice + "\n");
   });
