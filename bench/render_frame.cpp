@@ -30,6 +30,7 @@
 
 #include "support/alpha_layers.h"
 #include "support/memcpy_baseline.h"
+#include "support/size_only_window.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ using TClock = std::chrono::steady_clock;
 
 // A window that only tells its client size: the frame is composed but
 // shown nowhere.
-class CSizeOnlyWindow : public platform::CPlatformWindow {
- public:
-  CSizeOnlyWindow(int width, int height) { setPlacement(0, 0, width, height, platform::WS_POPUP); }
-};
-
 double memcpySeconds() {
   static const double seconds = medianMemcpySeconds(size_t{kWidth} * kHeight * 4);
   return seconds;
