@@ -29,7 +29,7 @@ constexpr std::uint32_t kPositionTag = 3;
 // functions enter it.
 class CInSaveFolder : public CVarSaveFolder {
  public:
-  explicit CInSaveFolder(IInterpreter&)
+  CInSaveFolder()
       : CVarSaveFolder(CDynamicVariables::instance().getString("SaveDataPath"),
                        CDynamicVariables::instance().getString("GameDataPath")) {}
 };
@@ -61,7 +61,7 @@ void CSaveService::report(const std::string& name, const char* doing, const std:
 bool CSaveService::writeFile(const std::string& name, SaveFileType type, CTaggedArchive& archive) {
   archive.finish();
   const std::vector<std::uint8_t> bytes = encodeSaveFile(type, archive);
-  CInSaveFolder folder(interpreter_);
+  const CInSaveFolder folder;
   if (folder.failed()) {
     report(name, "written", "the save folder cannot be entered");
     return true;
@@ -77,7 +77,7 @@ bool CSaveService::writeFile(const std::string& name, SaveFileType type, CTagged
 
 bool CSaveService::readBytes(const std::string& name, std::vector<std::uint8_t>& bytes, bool quietWhenMissing) {
   int error = 0;
-  CInSaveFolder folder(interpreter_);
+  const CInSaveFolder folder;
   if (!folder.failed() && !readWhole(name, bytes, error)) return false;
   if (!(quietWhenMissing && (folder.failed() || error == ENOENT))) {
     report(name, "read", folder.failed() ? "the save folder cannot be entered" : std::strerror(error));

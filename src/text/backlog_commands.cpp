@@ -17,7 +17,7 @@ void backlog(CTextService& text, const CArguments& arguments) {
     settings.layer = arguments.text("messagelayer");
     if (text.layers()) text.layers()->prepare(settings.layer);
   }
-  CTextService::CIconInfo& icon = text.backlogSettings().icons[text.currentLayerName()];
+  CTextService::CIconInfo& icon = settings.icons[text.currentLayerName()];
   icon.shown = arguments.has("layer");
   icon.layer = icon.shown ? arguments.text("layer") : std::string();
   if (arguments.has("hide")) settings.hide = layerIds(arguments.text("hide"));

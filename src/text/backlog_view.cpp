@@ -48,7 +48,7 @@ CBackLog::TVoice CTextService::voiceReplay() {
 CBacklogScroll& CTextService::backlogScroll() {
   if (backlogScroll_) return *backlogScroll_;
   auto pageLayer = [this]() -> std::shared_ptr<CLinkableTextLayer> {
-    auto layer = layers_ ? std::dynamic_pointer_cast<CLinkableTextLayer>(layers_->make()) : nullptr;
+    auto layer = layers_ ? std::dynamic_pointer_cast<CLinkableTextLayer>(layers_->makeLayer()) : nullptr;
     if (layer) layer->setStyle(fonts_->currentStyle(backlogSettings_.layer));
     return layer;
   };

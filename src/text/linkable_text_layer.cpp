@@ -63,12 +63,10 @@ CLinkableTextLayer::COneLink* CLinkableTextLayer::linkOf(std::int32_t sequence) 
   return nullptr;
 }
 
-CLinkableTextLayer::CLinkChar* CLinkableTextLayer::characterState(const COneBlock& block, const COneChar& c,
-                                                                  bool ruby) {
+CLinkableTextLayer::CLinkChar* CLinkableTextLayer::characterState(const COneChar& c, bool ruby) {
   const auto found = characters_.find(c.sequence);
   if (found != characters_.end()) return &found->second;
   if (!linkOf(c.sequence) || !overlays_) return nullptr;
-  (void)block;
   const CProperty& style = this->style();
   const int width = c.image ? c.image->getWidth() : c.advance;
   const int height = ruby ? style.rubysize + style.spacetop : style.size + style.spacemiddle + style.spacebottom;
@@ -129,13 +127,12 @@ void CLinkableTextLayer::onUpdate(const CMatrix2D& worldMatrix, float opacity, i
   commitLayout();
   // Each overlay takes the events over its character, as any image layer
   // of the tree does.
-  for (std::size_t i = 0; i < lines().size(); ++i) {
-    const COneLine& line = lines()[i];
+  for (const COneLine& line : lines()) {
     for (const COneBlock& block : line.blocks) {
       for (const bool ruby : {false, true}) {
         for (const COneChar& c : ruby ? block.ruby : block.base) {
           if (c.sequence >= startedCount()) continue;  // not shown yet
-          CLinkChar* state = characterState(block, c, ruby);
+          CLinkChar* state = characterState(c, ruby);
           if (!state) continue;
           const CMatrix2D matrix = below(worldMatrix, line, block, c);
           state->overlay->update(matrix, opacity);

@@ -78,7 +78,7 @@ class CLinkableTextLayer : public CTextLayer {
   };
 
   COneLink* linkOf(std::int32_t sequence);
-  CLinkChar* characterState(const COneBlock& block, const COneChar& c, bool ruby);
+  CLinkChar* characterState(const COneChar& c, bool ruby);
   void arm(CLinkChar& state);
   void reset(CLinkChar& state);
   void startHighlight(CLinkChar& state);

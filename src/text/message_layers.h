@@ -33,8 +33,6 @@ class CMessageLayers {
   // The layer of the name, made (and drawn over the tree) when missing;
   // the current layer stays current.
   CTextLayer& prepare(const std::string& name);
-  // A new text layer as message layers are made, in no table.
-  std::shared_ptr<CTextLayer> make() const { return create_(); }
   // The current layer; the unnamed one is made when none was activated.
   CTextLayer& current();
   const std::string& currentName() const { return currentName_; }
@@ -42,7 +40,7 @@ class CMessageLayers {
   std::shared_ptr<CTextLayer> share(const std::string& name) const;
   const std::map<std::string, CEntry>& entries() const { return entries_; }
   // A new text layer as message layers get them, in no table: for text the
-  // engine draws of its own (widgets).
+  // engine draws of its own (widgets, the backlog's pages).
   std::shared_ptr<CTextLayer> makeLayer() const { return create_(); }
   // Forgets every layer (engine reset).
   void clear();

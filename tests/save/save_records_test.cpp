@@ -1,6 +1,7 @@
 // What save data is made of below the slot: the effect records of the
-// message layers in their dynamic form, and the var functions that look
-// at save files finding them in the folder the engine writes them to.
+// message layers in their dynamic form (and the lists of them a slot of
+// the built engine keeps), and the var functions that look at save files
+// finding them in the folder the engine writes them to.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "display/effect_lists.h"
 #include "display/tween_info_serializer.h"
 #include "script/engine.h"
+#include "script/module_host.h"
 #include "script/script_block.h"
 #include "script/velmora_variables.h"
 #include "storage/tagged_archive.h"
@@ -99,6 +101,46 @@ TEST(TweenInfoSerializer, OtherValuesAreLeftToOtherExtensions) {
   again.attach(whole.buffer());
   again.read(1, number);  // a value of another type is not overwritten
   EXPECT_EQ(std::any_cast<int>(number), 7);
+}
+
+// The effect lists the game set are in its slot, through the engine the
+// program builds: a message layer's list and a backlog list come back as
+// they were when saved, whatever the game set after.
+class SavedEffectLists : public LoggedUtf8EngineTest {
+ protected:
+  void scetween(TScriptParameters parameters) {
+    engine_->execute(CScriptBlock("scetween", std::move(parameters), 1), false);
+  }
+};
+
+TEST_F(SavedEffectLists, ASlotKeepsTheEffectListsOfTheMessageLayerAndTheBacklog) {
+  game_.write("main.iet", "[&linetag allow=0]\n[stop]\n");
+  IEngine& engine = start();
+  scetween({{"mode", "init"}, {"type", "in"}});
+  scetween({{"mode", "add"}, {"type", "in"}, {"param", "alpha"}, {"diff", "-255"}, {"time", "300"}});
+  scetween({{"mode", "init"}, {"type", "backlog_up_in"}});
+  scetween({{"mode", "add"}, {"type", "backlog_up_in"}, {"param", "left"}, {"diff", "20"}, {"time", "100"}});
+  CTaggedArchive slot;
+  engine.saveState(slot, true);
+  slot.finish();
+  scetween({{"mode", "init"}, {"type", "in"}});
+  scetween({{"mode", "init"}, {"type", "backlog_up_in"}});
+  CTaggedArchive reader;
+  reader.attach(slot.buffer());
+  engine.restoreState(reader);
+  CEffectLists* effects = engine.modules().services().find<CEffectLists>();
+  ASSERT_NE(effects, nullptr);
+  const CEffectLists::TList* in = effects->list("", "in");
+  ASSERT_EQ(in->size(), 1u);
+  EXPECT_EQ((*in)[0].param, 2);
+  EXPECT_EQ((*in)[0].diff, -255);
+  EXPECT_EQ((*in)[0].time, 300);
+  const CEffectLists::TList* up = effects->list("", "backlog_up_in");
+  ASSERT_EQ(up->size(), 1u);
+  EXPECT_EQ((*up)[0].param, 0);
+  EXPECT_EQ((*up)[0].diff, 20);
+  EXPECT_EQ((*up)[0].time, 100);
+  EXPECT_EQ(log_, "");
 }
 
 class SaveFolderFunctions : public LoggedUtf8EngineTest {
