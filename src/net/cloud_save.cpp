@@ -13,9 +13,11 @@
 #include "platform/files.h"
 #include "platform/sockets.h"
 #include "save/save_file.h"
+#include "storage/file.h"
 #include "storage/game_text.h"
 #include "storage/text_fields.h"
 #include "storage/url_encoding.h"
+#include "storage/whole_file.h"
 
 namespace {
 
@@ -39,21 +41,10 @@ int64_t fileTime(const std::string& path) {
   return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return true;
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return failed;
-}
-
 }  // namespace
 
-std::string CCloudSave::savePath(const std::string& file) const {
-  return platform::nativePath(saveFolder_.empty() ? file : saveFolder_ + "/" + file);
+std::string CCloudSave::saveName(const std::string& file) const {
+  return saveFolder_.empty() ? file : saveFolder_ + "/" + file;
 }
 
 bool CCloudSave::exchange(CHttpSocket& socket, bool post, const std::string& target, const std::string& body, std::string& result) {
@@ -96,8 +87,8 @@ std::string CCloudSave::synchronise(const CCloudSaveRequest& request) {
   if (answer.size() >= 2 && answer[0] == "NG") return std::string(answer[1]);
   if (answer.size() < 2 || answer[0] != "OK") return gameText(kBadInfoAnswer);
   const int64_t serverTime = leadingInteger(answer[1]);
-  const std::string path = savePath(request.file);
-  const int64_t localTime = fileTime(path);
+  const std::string name = saveName(request.file);
+  const int64_t localTime = fileTime(platform::nativePath(name));
 
   if (localTime < serverTime) {
     CHttpSocket down(server.host(), server.connectionPort(), server.secure());
@@ -109,15 +100,15 @@ std::string CCloudSave::synchronise(const CCloudSaveRequest& request) {
     if (decodeSaveFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), contents, reason)) {
       return gameText(kExchangeFailed);
     }
-    if (platform::replaceFileDurably(saveFolder_.empty() ? request.file : saveFolder_ + "/" + request.file, bytes.data(),
-                                     bytes.size(), reason)) {
+    if (platform::replaceFileDurably(name, bytes.data(), bytes.size(), reason)) {
       return gameText(kFileNotOpened);
     }
     return {};
   }
   if (localTime > serverTime) {
     std::string bytes;
-    if (readFile(path, bytes)) return gameText(kFileNotOpened);
+    CFile file;
+    if (file.open(name) || readWholeFile(file, bytes)) return gameText(kFileNotOpened);
     CMimeMultiPart parts;
     const auto field = [&parts](const char* name, const std::string& value) {
       parts.add(std::string("Content-Disposition: form-data; name=\"") + name + "\"", value);

@@ -29,7 +29,8 @@ class CCloudSave {
  private:
   // One request driven to its end; true on failure with result set.
   bool exchange(CHttpSocket& socket, bool post, const std::string& target, const std::string& body, std::string& result);
-  std::string savePath(const std::string& file) const;
+  // The save file's name in the save folder, as the file layer takes it.
+  std::string saveName(const std::string& file) const;
 
   std::string saveFolder_;
   uint32_t timeout_;

@@ -17,6 +17,11 @@ CProcessCommunication::CProcessCommunication(const std::string& baseName, uint32
   ready_ = !failed && mapping_.size() >= kLengthBytes;
 }
 
+void CProcessCommunication::writeLength(uint32_t length) {
+  uint8_t* at = mapping_.data();
+  for (uint32_t i = 0; i < kLengthBytes; ++i) at[i] = static_cast<uint8_t>(length >> (8 * i));
+}
+
 uint32_t CProcessCommunication::readLength() const {
   const uint8_t* at = mapping_.data();
   return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
@@ -27,9 +32,8 @@ bool CProcessCommunication::write(const void* data, uint32_t length) {
   // The tool chose the mapping's size: a longer message is refused rather
   // than written past its end.
   if (length > mapping_.size() - kLengthBytes) return true;
-  uint8_t* at = mapping_.data();
-  for (uint32_t i = 0; i < kLengthBytes; ++i) at[i] = static_cast<uint8_t>(length >> (8 * i));
-  if (length != 0) std::memcpy(at + kLengthBytes, data, length);
+  writeLength(length);
+  if (length != 0) std::memcpy(mapping_.data() + kLengthBytes, data, length);
   serverEvent_.signal();
   outstanding_ = true;
   return false;
@@ -65,9 +69,7 @@ bool CProcessCommunication::pumpMessages() {
   uint32_t length = readLength();
   if (length > capacity) length = capacity;
   onRequest(mapping_.data() + kLengthBytes, length, capacity);
-  if (length > capacity) length = capacity;
-  uint8_t* at = mapping_.data();
-  for (uint32_t i = 0; i < kLengthBytes; ++i) at[i] = static_cast<uint8_t>(length >> (8 * i));
+  writeLength(length > capacity ? capacity : length);
   clientEvent_.signal();
   return false;
 }

@@ -44,6 +44,7 @@ class CProcessCommunication {
 
  private:
   bool write(const void* data, uint32_t length);
+  void writeLength(uint32_t length);
   uint32_t readLength() const;
 
   uint32_t mappingSize_;

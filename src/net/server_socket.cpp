@@ -90,17 +90,12 @@ bool CServerSocket::pump() {
     }
   }
   std::vector<platform::CSocketReady> watched{{listener_, true, false}};
-  std::size_t writers = 0;
   for (auto entry = connections_.begin(); entry != connections_.end();) {
     if (entry->second->shouldClose()) {
       entry = connections_.erase(entry);
       continue;
     }
-    if (watched.size() < kWatchedLimit) {
-      const bool write = entry->second->wantsToSend() && writers < kWatchedLimit;
-      if (write) ++writers;
-      watched.push_back({entry->first, true, write});
-    }
+    if (watched.size() < kWatchedLimit) watched.push_back({entry->first, true, entry->second->wantsToSend()});
     ++entry;
   }
   if (platform::pollSockets(watched, error)) return failPass(kSelectFailed, error);
